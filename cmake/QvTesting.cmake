@@ -1,0 +1,58 @@
+# Test registration shared by the three flavours.
+#
+# native: test programs run directly.
+# win64:  test programs run under 64-bit Wine through the cross-compiling
+#         emulator; every Wine test needs the `wine` fixture, which owns one
+#         fresh prefix, one wineserver and one Xvfb for the whole ctest run.
+# win32:  nothing 32-bit can run here, so test programs are only built.
+include_guard(GLOBAL)
+enable_testing()
+
+if(WIN32)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+if(NOT TARGET gtest)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/_googletest EXCLUDE_FROM_ALL)
+endif()
+
+set(QV_WINE_STATE ${CMAKE_BINARY_DIR}/wine-state)
+if(QV_FLAVOUR STREQUAL "win64")
+  configure_file(${CMAKE_SOURCE_DIR}/tools/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+                                  WORLD_READ WORLD_EXECUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
+  add_test(NAME wine_session_start
+           COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-session.sh start ${QV_WINE_STATE})
+  add_test(NAME wine_session_stop
+           COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-session.sh stop ${QV_WINE_STATE})
+  set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine)
+  set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine)
+endif()
+
+# qv_add_test(NAME SOURCES ... LIBS ... [NO_GTEST_MAIN])
+function(qv_add_test name)
+  cmake_parse_arguments(T "NO_GTEST_MAIN" "" "SOURCES;LIBS;ARGS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  if(T_NO_GTEST_MAIN)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gmock)
+  else()
+    target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main gmock)
+  endif()
+  if(QV_FLAVOUR STREQUAL "native")
+    add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
+  elseif(QV_FLAVOUR STREQUAL "win64")
+    add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+  endif()
+endfunction()
+
+# A Wine test driven by a host-side command (a script that starts the
+# program under test itself through the emulator wrapper).
+function(qv_add_wine_command_test name)
+  if(QV_FLAVOUR STREQUAL "win64")
+    add_test(NAME ${name} COMMAND ${ARGN})
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+  endif()
+endfunction()

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# One Wine session for a test run: a fresh 64-bit prefix, one persistent
+# wineserver and one Xvfb display.
+#   wine-session.sh start STATE_DIR
+#   wine-session.sh stop STATE_DIR
+set -euo pipefail
+cmd="${1:?start|stop}"
+state="${2:?state directory}"
+wine=/usr/lib/wine/wine64
+
+stop_session() {
+  if [[ -d "$state/prefix" ]]; then
+    WINEPREFIX="$state/prefix" wineserver -k >/dev/null 2>&1 || true
+  fi
+  if [[ -f "$state/xvfb.pid" ]]; then
+    kill "$(cat "$state/xvfb.pid")" >/dev/null 2>&1 || true
+  fi
+  rm -f "$state/display" "$state/xvfb.pid"
+}
+
+case "$cmd" in
+start)
+  mkdir -p "$state"
+  stop_session
+  rm -rf "$state/prefix"
+  display=""
+  for n in $(seq 90 140); do
+    if [[ ! -e "/tmp/.X11-unix/X$n" && ! -e "/tmp/.X$n-lock" ]]; then
+      display=":$n"
+      break
+    fi
+  done
+  [[ -n "$display" ]] || { echo "no free X display" >&2; exit 1; }
+  # A service that inherits a pipe keeps it open forever: detach them all.
+  Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+  echo $! >"$state/xvfb.pid"
+  for _ in $(seq 1 100); do
+    [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break
+    sleep 0.1
+  done
+  export WINEPREFIX="$state/prefix" DISPLAY="$display" WINEDEBUG=-all
+  # No Mono or Gecko installer dialogs: neither package is available here.
+  WINEDLLOVERRIDES="mscoree=d;mshtml=d" wineserver -p </dev/null >/dev/null 2>&1
+  WINEDLLOVERRIDES="mscoree=d;mshtml=d" "$wine" wineboot -i </dev/null >/dev/null 2>&1
+  echo "$display" >"$state/display"
+  echo "wine session on $display, prefix $WINEPREFIX"
+  ;;
+stop)
+  stop_session
+  echo "wine session stopped"
+  ;;
+*)
+  echo "usage: $0 start|stop STATE_DIR" >&2
+  exit 2
+  ;;
+esac
