@@ -43,6 +43,14 @@ class Event {
   ThunkFn thunk_ = nullptr;
 };
 
+// The event type a handler method fits: void (C::*)(Args...) -> Event<Args...>.
+template <typename Method>
+struct EventTypeOf;
+template <typename C, typename... Args>
+struct EventTypeOf<void (C::*)(Args...)> {
+  using Type = Event<Args...>;
+};
+
 class TObject;
 using TNotifyEvent = Event<TObject*>;
 

@@ -1,0 +1,118 @@
+#include "toolkit/application.h"
+
+#include <ole2.h>
+
+#include "toolkit/forms.h"
+
+namespace tk {
+
+TApplication* Application = nullptr;
+
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {
+  HRESULT hr = OleInitialize(nullptr);
+  oleInitialized_ = SUCCEEDED(hr);
+  if (!oleInitialized_) throw EOleError(L"Cannot initialise OLE on the user-interface thread", hr);
+}
+
+TApplication::~TApplication() {
+  // The forms and their browser controls go before the apartment does.
+  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
+  if (oleInitialized_) OleUninitialize();
+}
+
+void TApplication::Initialize() {
+  // The apartment was made at construction; nothing else is left to do, but
+  // the call stays the first step of start-up.
+}
+
+std::wstring TApplication::Title() const {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return TitleFromModulePath(path);
+}
+
+void TApplication::AdoptForm(TForm* form) {
+  if (mainForm_ == nullptr) mainForm_ = form;
+  form->DoCreate();
+  if (form->VisibleAtCreation()) form->Show();
+}
+
+void TApplication::Run() {
+  if (mainForm_ != nullptr && !mainForm_->Visible()) mainForm_->Show();
+  while (!terminated_) {
+    MSG msg;
+    BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+    if (got == 0 || got == -1) {
+      terminated_ = true;
+      break;
+    }
+    bool handled = false;
+    try {
+      OnMessage(msg, handled);
+    } catch (...) {
+      HandleException(this);
+      continue;
+    }
+    if (!handled) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+  }
+}
+
+bool TApplication::ProcessMessage() {
+  MSG msg;
+  if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) == FALSE) return false;
+  if (msg.message == WM_QUIT) {
+    terminated_ = true;
+    return true;
+  }
+  bool handled = false;
+  try {
+    OnMessage(msg, handled);
+  } catch (...) {
+    HandleException(this);
+    return true;
+  }
+  if (!handled) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+  return true;
+}
+
+void TApplication::ProcessMessages() {
+  while (ProcessMessage()) {
+  }
+}
+
+void TApplication::Terminate() {
+  if (!terminated_) PostQuitMessage(0);
+}
+
+void TApplication::ShowException(const Exception& error) {
+  std::wstring text = ExceptionDisplayText(error.Message());
+  std::wstring title = Title();
+  HWND owner = nullptr;
+  if (mainForm_ != nullptr && mainForm_->HandleAllocated() && mainForm_->Visible()) {
+    owner = mainForm_->Handle();
+  }
+  MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+}
+
+void TApplication::HandleException(TObject* /*sender*/) {
+  try {
+    throw;
+  } catch (const EAbort&) {
+    // The silent exception shows nothing.
+  } catch (const Exception& error) {
+    ShowException(error);
+  } catch (const std::bad_alloc&) {
+    ShowException(EOutOfResources(L"Out of memory"));
+  } catch (...) {
+    // A foreign exception carries no text the user could read.
+    ShowException(Exception(L""));
+  }
+}
+
+}  // namespace tk

@@ -1,0 +1,76 @@
+#pragma once
+// The application object: one per process. It owns the forms, runs the
+// message loop with its message filter, and shows what escapes a handler.
+
+#include <windows.h>
+
+#include <exception>
+#include <string>
+
+#include "toolkit/component.h"
+#include "toolkit/event.h"
+#include "toolkit/exception.h"
+#include "toolkit/exception_text.h"
+
+namespace tk {
+
+class TForm;
+using TMessageEvent = Event<MSG&, bool&>;
+
+class TApplication : public TComponent {
+ public:
+  // Makes the calling thread an OLE single-threaded apartment.
+  explicit TApplication(TComponent* owner);
+  ~TApplication() override;
+  TApplication(const TApplication&) = delete;
+  TApplication& operator=(const TApplication&) = delete;
+
+  void Initialize();
+  bool MainFormOnTaskBar = false;
+  TForm* MainForm() const { return mainForm_; }
+  std::wstring Title() const;
+
+  // Builds a form of class T with this application as owner, stores it in
+  // ref while it is built, runs its creation handler and shows it if its
+  // layout says so. A form whose construction fails is freed, ref is left
+  // empty and the exception goes on.
+  template <typename T>
+  void CreateForm(T*& ref) {
+    ref = nullptr;
+    T* form = new T(this);
+    try {
+      ref = form;
+      AdoptForm(form);
+    } catch (...) {
+      ref = nullptr;
+      delete form;
+      throw;
+    }
+  }
+
+  void Run();
+  void Terminate();
+  bool Terminated() const { return terminated_; }
+  // Takes and handles one message; false when the queue was empty.
+  bool ProcessMessage();
+  void ProcessMessages();
+
+  TMessageEvent OnMessage;
+
+  // The standard display of an exception: error icon, the application title,
+  // the message with a final "." added where the rule wants one.
+  void ShowException(const Exception& error);
+  // Shows the exception being handled (call inside a catch block).
+  void HandleException(TObject* sender);
+
+ private:
+  void AdoptForm(TForm* form);
+
+  TForm* mainForm_ = nullptr;
+  bool terminated_ = false;
+  bool oleInitialized_ = false;
+};
+
+extern TApplication* Application;
+
+}  // namespace tk

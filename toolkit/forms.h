@@ -1,0 +1,82 @@
+#pragma once
+// Top-level windows: borderless, dialog-framed or sizeable forms with layouts
+// read from resources, colour keys, size limits and first-show centring.
+
+#include <optional>
+#include <string>
+
+#include "toolkit/controls.h"
+#include "toolkit/layout.h"
+
+namespace tk {
+
+enum TBorderStyle { bsNone, bsSingle, bsSizeable, bsDialog };
+enum TPosition { poDesigned, poScreenCenter };
+enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
+
+// The executable's own resources (RCDATA, then RT_BITMAP by name).
+class ModuleResources : public ResourceSource {
+ public:
+  std::vector<uint8_t> Load(const std::wstring& name) const override;
+};
+
+class TForm : public TWinControl {
+ public:
+  explicit TForm(TComponent* owner);
+  ~TForm() override;
+
+  TBorderStyle BorderStyle = bsSizeable;
+  TPosition Position = poDesigned;
+  bool TransparentColor = false;
+  TColor TransparentColorValue = clBlack;
+  int MinWidth = 0;
+  int MinHeight = 0;
+  TNotifyEvent OnCreate;
+
+  void SetClientSize(int width, int height);
+  void SetBounds(int left, int top, int width, int height) override;
+
+  // Whatever the layout says; CreateForm shows the form when it is set.
+  bool VisibleAtCreation() const { return visibleAtCreation_; }
+  void SetVisible(bool visible) override;
+
+  void Close();
+  int ShowModal();
+  int ModalResult = mrNone;
+  void BringToFront();
+
+  void SetPopupParent(TForm* parent) { popupParent_ = parent; }
+  void SetFocusedControl(TWinControl* control);
+
+  // Runs the creation handler; an exception that leaves it is shown and
+  // creation goes on.
+  void DoCreate();
+
+  void SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
+                         LayoutContext& context) override;
+
+ protected:
+  // The constructor of a form class calls this first: it reads the layout
+  // resource, builds the components and binds them through the binder.
+  void LoadLayout(const std::wstring& resourceName, LayoutBinder& binder);
+  void LoadLayout(const LayoutObject& layout, LayoutBinder& binder,
+                  const ResourceSource& resources);
+
+  void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
+  void WndProc(TMessage& message) override;
+
+ private:
+  void ApplyConstraints(int& width, int& height) const;
+  void CenterOnScreen();
+
+  bool visibleAtCreation_ = false;
+  bool shownOnce_ = false;
+  bool inModalLoop_ = false;
+  TForm* popupParent_ = nullptr;
+};
+
+// Every standard class a layout may name.
+void RegisterStandardClasses(LayoutBinder& binder);
+
+}  // namespace tk

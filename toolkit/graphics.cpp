@@ -1,0 +1,98 @@
+#include "toolkit/graphics.h"
+
+#include <map>
+
+#include "toolkit/exception.h"
+
+namespace tk {
+
+COLORREF ColorToRGB(TColor color) {
+  auto bits = static_cast<uint32_t>(color);
+  if ((bits & 0x80000000U) != 0) return GetSysColor(static_cast<int>(bits & 0xFF));
+  return static_cast<COLORREF>(bits & 0x00FFFFFFU);
+}
+
+std::optional<TColor> ColorFromIdent(const std::wstring& name) {
+  static const std::map<std::wstring, TColor> kColors = {
+      {L"clBlack", clBlack},         {L"clMaroon", clMaroon},
+      {L"clRed", clRed},             {L"clWhite", clWhite},
+      {L"clAqua", clAqua},           {L"clCream", clCream},
+      {L"clNone", clNone},           {L"clDefault", clDefault},
+      {L"clActiveCaption", clActiveCaption}, {L"clWindowText", clWindowText},
+      {L"clBtnFace", clBtnFace},     {L"clBtnText", clBtnText},
+      {L"clInfoText", clInfoText},   {L"clInfoBk", clInfoBk},
+      {L"clWindow", clWindow},
+  };
+  auto it = kColors.find(name);
+  if (it == kColors.end()) return std::nullopt;
+  return it->second;
+}
+
+HFONT TFont::Handle() {
+  if (!handle_) {
+    LOGFONTW lf{};
+    lf.lfHeight = Height;
+    lf.lfWeight = Bold ? FW_BOLD : FW_NORMAL;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lf.lfQuality = DEFAULT_QUALITY;
+    lstrcpynW(lf.lfFaceName, Name.c_str(), LF_FACESIZE);
+    handle_.Reset(CreateFontIndirectW(&lf));
+    if (!handle_) throw EOutOfResources(L"Cannot create font " + Name);
+  }
+  return handle_.Get();
+}
+
+TCanvas::~TCanvas() = default;
+
+void TCanvas::SetBrushColor(TColor color) {
+  brushColor_ = color;
+  patternSource_ = nullptr;
+  brush_.Reset();
+}
+
+void TCanvas::SetBrushBitmap(HBITMAP bitmap) {
+  patternSource_ = bitmap;
+  brush_.Reset();
+}
+
+HBRUSH TCanvas::BrushHandle() {
+  if (!brush_) {
+    if (patternSource_ != nullptr) {
+      brush_.Reset(CreatePatternBrush(patternSource_));
+    } else {
+      brush_.Reset(CreateSolidBrush(ColorToRGB(brushColor_)));
+    }
+    if (!brush_) throw EOutOfResources(L"Cannot create brush");
+  }
+  return brush_.Get();
+}
+
+void TCanvas::FillRect(const RECT& rect) { ::FillRect(dc_, &rect, BrushHandle()); }
+
+void TCanvas::SetFont(TFont& font) {
+  SelectObject(dc_, font.Handle());
+  SetTextColor(dc_, ColorToRGB(font.Color));
+}
+
+void TCanvas::TextOut(int x, int y, const std::wstring& text) {
+  SetBkMode(dc_, transparentText_ ? TRANSPARENT : OPAQUE);
+  ::TextOutW(dc_, x, y, text.c_str(), static_cast<int>(text.size()));
+}
+
+SIZE TCanvas::TextExtent(const std::wstring& text) {
+  SIZE size{};
+  GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
+  return size;
+}
+
+TWindowCanvas::TWindowCanvas(HWND window) : TCanvas(GetDC(window)), window_(window) {
+  if (Handle() == nullptr) throw EOutOfResources(L"Cannot get a device context");
+}
+
+TWindowCanvas::~TWindowCanvas() {
+  // The selected font and brush belong to their owners; put back the stock ones.
+  SelectObject(Handle(), GetStockObject(SYSTEM_FONT));
+  ReleaseDC(window_, Handle());
+}
+
+}  // namespace tk

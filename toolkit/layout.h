@@ -1,0 +1,173 @@
+#pragma once
+// Window layouts are data: a small text format stored as a resource of the
+// executable, one per form, read when the form is constructed.
+//
+//   object Form1: TForm1
+//     Caption = 'Quorvale1.0'
+//     ClientWidth = 1134
+//     OnCreate = FormCreate
+//     object Panel1: TPanel
+//       Color = clBlack
+//     end
+//   end
+//
+// Values are integers, quoted strings ('' stands for a quote; the file is
+// UTF-8) and identifiers (constants, True/False, handler and component names).
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include "toolkit/component.h"
+#include "toolkit/event.h"
+#include "toolkit/exception.h"
+
+namespace tk {
+
+class LayoutValue {
+ public:
+  enum Kind { lvInteger, lvString, lvIdentifier };
+
+  static LayoutValue Integer(int64_t v);
+  static LayoutValue String(std::wstring v);
+  static LayoutValue Identifier(std::wstring v);
+
+  Kind GetKind() const { return kind_; }
+  // Each accessor raises a layout error naming the expected kind.
+  int32_t AsInteger() const;
+  const std::wstring& AsString() const;
+  const std::wstring& AsIdentifier() const;
+  bool AsBoolean() const;
+  std::wstring Describe() const;
+
+ private:
+  Kind kind_ = lvInteger;
+  int64_t integer_ = 0;
+  std::wstring text_;
+};
+
+struct LayoutProperty {
+  std::wstring name;
+  LayoutValue value;
+};
+
+struct LayoutObject {
+  std::wstring name;
+  std::wstring className;
+  std::vector<LayoutProperty> properties;
+  std::vector<LayoutObject> children;
+};
+
+// Raises Exception with the line number on any syntax fault.
+LayoutObject ParseLayout(std::string_view utf8Text);
+
+std::wstring WideFromUtf8(std::string_view utf8);
+
+// Where a layout's pictures come from: the executable's resources, or a test's
+// in-memory set.
+class ResourceSource {
+ public:
+  virtual ~ResourceSource() = default;
+  // The bytes of the named resource; raises when it is missing.
+  virtual std::vector<uint8_t> Load(const std::wstring& name) const = 0;
+};
+
+// Handlers by name, typed by their signature.
+class MethodTable {
+ public:
+  template <auto Method, typename Receiver>
+  void Add(const std::wstring& name, Receiver* receiver) {
+    using EventType = typename EventTypeOf<decltype(Method)>::Type;
+    entries_[name] = std::any(EventType::template Bind<Method>(receiver));
+  }
+
+  template <typename EventType>
+  EventType Find(const std::wstring& name) const {
+    auto it = entries_.find(name);
+    if (it == entries_.end()) throw Exception(L"Layout error: no handler named " + name);
+    const auto* event = std::any_cast<EventType>(&it->second);
+    if (event == nullptr) throw Exception(L"Layout error: handler " + name + L" does not fit");
+    return *event;
+  }
+
+ private:
+  std::map<std::wstring, std::any> entries_;
+};
+
+// What a component may ask for while its properties are applied.
+class LayoutContext {
+ public:
+  LayoutContext(const MethodTable& methods, const ResourceSource& resources)
+      : methods_(methods), resources_(resources) {}
+
+  template <typename EventType>
+  EventType Handler(const LayoutValue& value) const {
+    return methods_.Find<EventType>(value.AsIdentifier());
+  }
+  std::vector<uint8_t> Resource(const LayoutValue& value) const {
+    return resources_.Load(value.AsString());
+  }
+  // A reference to another component of the same layout, resolved when the
+  // whole layout has been built.
+  void Reference(const LayoutValue& value, std::function<void(TComponent*)> assign);
+
+  void RegisterComponent(TComponent* component);
+  void ResolveReferences();
+
+ private:
+  const MethodTable& methods_;
+  const ResourceSource& resources_;
+  std::map<std::wstring, TComponent*> components_;
+  std::vector<std::pair<std::wstring, std::function<void(TComponent*)>>> references_;
+};
+
+// Builds a form's components from its layout and binds them to the form's
+// published members and handlers.
+class LayoutBinder {
+ public:
+  using Factory = std::function<TComponent*(TComponent* owner)>;
+
+  template <typename T>
+  LayoutBinder& Field(const std::wstring& name, T*& slot) {
+    fields_[name] = [&slot, name](TComponent* c) {
+      slot = dynamic_cast<T*>(c);
+      if (slot == nullptr) throw Exception(L"Layout error: " + name + L" has the wrong class");
+    };
+    return *this;
+  }
+
+  template <auto Method, typename Receiver>
+  LayoutBinder& Handler(const std::wstring& name, Receiver* receiver) {
+    methods_.Add<Method>(name, receiver);
+    return *this;
+  }
+
+  template <typename T>
+  LayoutBinder& Class(const std::wstring& className) {
+    factories_[className] = [](TComponent* owner) -> TComponent* { return new T(owner); };
+    return *this;
+  }
+
+  // Applies the root object's properties to root and creates every nested
+  // object with root as owner. Every named field must be found.
+  void Build(TComponent& root, const LayoutObject& layout, const ResourceSource& resources);
+
+ private:
+  void BuildChildren(TComponent& owner, TComponent& parent, const LayoutObject& object,
+                     LayoutContext& context);
+  static void ApplyProperties(TComponent& component, const LayoutObject& object,
+                              LayoutContext& context);
+
+  std::map<std::wstring, std::function<void(TComponent*)>> fields_;
+  std::map<std::wstring, Factory> factories_;
+  MethodTable methods_;
+};
+
+}  // namespace tk
