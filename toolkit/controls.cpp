@@ -79,6 +79,12 @@ void TControl::SetParent(TWinControl* parent) {
   if (parent_ == parent) return;
   if (parent_ != nullptr) parent_->RemoveControl(this);
   parent_ = parent;
+  if (parent_ != nullptr && parentFont_) {
+    font_.Name = parent_->Font().Name;
+    font_.Height = parent_->Font().Height;
+    font_.Color = parent_->Font().Color;
+    font_.Changed();
+  }
   if (parent_ != nullptr) parent_->InsertControl(this);
 }
 
@@ -185,12 +191,15 @@ void TControl::SetLayoutProperty(const std::wstring& name, const LayoutValue& va
   } else if (name == L"Caption" || name == L"Text") {
     SetCaption(value.AsString());
   } else if (name == L"Font.Name") {
+    parentFont_ = false;
     font_.Name = value.AsString();
     font_.Changed();
   } else if (name == L"Font.Height") {
+    parentFont_ = false;
     font_.Height = value.AsInteger();
     font_.Changed();
   } else if (name == L"Font.Color") {
+    parentFont_ = false;
     auto color = ColorFromIdent(value.AsIdentifier());
     if (!color) throw Exception(L"Layout error: unknown colour " + value.AsIdentifier());
     font_.Color = *color;

@@ -121,6 +121,7 @@ class TControl : public TComponent {
   TAlign align_ = alNone;
   TColor color_ = clBtnFace;
   TFont font_;
+  bool parentFont_ = true;  // until the layout gives a font of its own
   std::wstring caption_;
 };
 

@@ -1,5 +1,7 @@
 #include "toolkit/forms.h"
+#include "toolkit/menus.h"
 #include "toolkit/std_controls.h"
+#include "toolkit/tray_icon.h"
 
 namespace tk {
 
@@ -9,7 +11,10 @@ void RegisterStandardClasses(LayoutBinder& binder) {
       .Class<TEdit>(L"TEdit")
       .Class<TButton>(L"TButton")
       .Class<TCheckBox>(L"TCheckBox")
-      .Class<TListBox>(L"TListBox");
+      .Class<TListBox>(L"TListBox")
+      .Class<TPopupMenu>(L"TPopupMenu")
+      .Class<TMenuItem>(L"TMenuItem")
+      .Class<TTrayIcon>(L"TTrayIcon");
 }
 
 }  // namespace tk

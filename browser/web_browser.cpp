@@ -1,0 +1,93 @@
+#include "browser/web_browser.h"
+
+#include "toolkit/application.h"
+#include "toolkit/layout.h"
+
+namespace browser {
+
+TWebBrowser::TWebBrowser(tk::TComponent* owner) : tk::TWinControl(owner) {
+  SetBounds(0, 0, 300, 150);
+}
+
+TWebBrowser::~TWebBrowser() {
+  // The engine goes before its window.
+  host_.reset();
+}
+
+BrowserHost& TWebBrowser::Host() {
+  if (!host_) {
+    HWND window = Handle();
+    if (!host_) host_ = CreateBrowserHost(window, *this);
+  }
+  return *host_;
+}
+
+void TWebBrowser::CreateParams(tk::TCreateParams& params) {
+  tk::TWinControl::CreateParams(params);
+  params.ClassName = L"TkBrowserSite";
+}
+
+void TWebBrowser::CreateWnd() {
+  tk::TWinControl::CreateWnd();
+  host_ = CreateBrowserHost(Handle(), *this);
+  host_->SetBounds(0, 0, Width(), Height());
+}
+
+void TWebBrowser::DestroyWnd() {
+  host_.reset();
+  tk::TWinControl::DestroyWnd();
+}
+
+void TWebBrowser::BoundsChanged() {
+  if (host_) host_->SetBounds(0, 0, Width(), Height());
+}
+
+void TWebBrowser::WndProc(tk::TMessage& message) {
+  if (message.Msg == WM_SETFOCUS && host_) {
+    // Focus belongs to the engine's own window inside this one.
+    if (HWND inner = host_->WindowHandle()) ::SetFocus(inner);
+    return;
+  }
+  tk::TWinControl::WndProc(message);
+}
+
+void TWebBrowser::BeforeNavigate2(IDispatch* pDisp, VARIANT* url, VARIANT* flags,
+                                  VARIANT* targetFrameName, VARIANT* postData, VARIANT* headers,
+                                  VARIANT_BOOL* cancel) {
+  OnBeforeNavigate2(this, pDisp, url, flags, targetFrameName, postData, headers, cancel);
+}
+
+void TWebBrowser::NavigateComplete2(IDispatch* pDisp, VARIANT* url) {
+  OnNavigateComplete2(this, pDisp, url);
+}
+
+void TWebBrowser::DocumentComplete(IDispatch* pDisp, VARIANT* url) {
+  OnDocumentComplete(this, pDisp, url);
+}
+
+void TWebBrowser::DownloadComplete() { OnDownloadComplete(this); }
+
+void TWebBrowser::ReportException(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (...) {
+    if (tk::Application != nullptr) tk::Application->HandleException(this);
+  }
+}
+
+void TWebBrowser::SetLayoutProperty(const std::wstring& name, const tk::LayoutValue& value,
+                                    tk::LayoutContext& context) {
+  if (name == L"OnBeforeNavigate2") {
+    OnBeforeNavigate2 = context.Handler<TBeforeNavigate2Event>(value);
+  } else if (name == L"OnNavigateComplete2") {
+    OnNavigateComplete2 = context.Handler<TNavigateComplete2Event>(value);
+  } else if (name == L"OnDocumentComplete") {
+    OnDocumentComplete = context.Handler<TDocumentCompleteEvent>(value);
+  } else if (name == L"OnDownloadComplete") {
+    OnDownloadComplete = context.Handler<tk::TNotifyEvent>(value);
+  } else {
+    tk::TWinControl::SetLayoutProperty(name, value, context);
+  }
+}
+
+}  // namespace browser

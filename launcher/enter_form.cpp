@@ -1,0 +1,170 @@
+#include "launcher/enter_form.h"
+
+#include "browser/ole_variant.h"
+#include "browser/page_routines.h"
+#include "controls/MyImage.h"
+#include "game/game_form.h"
+#include "launcher/channel_id.h"
+#include "launcher/channel_links.h"
+#include "launcher/launcher_window_rules.h"
+#include "toolkit/application.h"
+
+TForm1* Form1 = nullptr;
+int32_t ChannelId = 0;
+
+namespace {
+
+constexpr wchar_t kPageBackgroundScript[] = L"document.body.style.backgroundColor='#0e0905';";
+
+// Where the browser waits, out of sight, until its first document completes.
+constexpr int kParkedLeft = -1000;
+constexpr int kDesignedLeft = -3;
+
+}  // namespace
+
+TForm1::TForm1(tk::TComponent* owner) : tk::TForm(owner) {
+  tk::LayoutBinder binder;
+  binder.Class<browser::TWebBrowser>(L"TWebBrowser")
+      .Class<TGraphicControl1>(L"TGraphicControl1")
+      .Field(L"Image1", Image1)
+      .Field(L"WebBrowser1", WebBrowser1)
+      .Field(L"Panel1", Panel1)
+      .Field(L"Panel_CloseBtn", Panel_CloseBtn)
+      .Field(L"GraphicControl11", GraphicControl11)
+      .Field(L"GraphicControl12", GraphicControl12)
+      .Field(L"Btn_YXGW_Panel", Btn_YXGW_Panel)
+      .Field(L"Btn_KSCZ_Panel", Btn_KSCZ_Panel)
+      .Field(L"GraphicControl13", GraphicControl13)
+      .Field(L"Panel2", Panel2)
+      .Field(L"GraphicControl14", GraphicControl14)
+      .Field(L"Panel3", Panel3)
+      .Field(L"GraphicControl15", GraphicControl15)
+      .Field(L"Edit1", Edit1)
+      .Field(L"Button1", Button1)
+      .Field(L"Label1", Label1)
+      .Handler<&TForm1::FormCreate>(L"FormCreate", this)
+      .Handler<&TForm1::WebBrowser1BeforeNavigate2>(L"WebBrowser1BeforeNavigate2", this)
+      .Handler<&TForm1::WebBrowser1NavigateComplete2>(L"WebBrowser1NavigateComplete2", this)
+      .Handler<&TForm1::WebBrowser1DocumentComplete>(L"WebBrowser1DocumentComplete", this)
+      .Handler<&TForm1::GraphicControl11Click>(L"GraphicControl11Click", this)
+      .Handler<&TForm1::GraphicControl1Click>(L"GraphicControl1Click", this)
+      .Handler<&TForm1::GraphicControl13Click>(L"GraphicControl13Click", this)
+      .Handler<&TForm1::GraphicControl14Click>(L"GraphicControl14Click", this)
+      .Handler<&TForm1::GraphicControl15Click>(L"GraphicControl15Click", this)
+      .Handler<&TForm1::Button1Click>(L"Button1Click", this)
+      .Handler<&TForm1::Image1Click>(L"Image1Click", this)
+      .Handler<&TForm1::SpeedButton1Click>(L"SpeedButton1Click", this)
+      .Handler<&TForm1::BitBtn1Click>(L"BitBtn1Click", this);
+  LoadLayout(L"TFORM1", binder);
+  ChannelId = kBuildChannelId;
+}
+
+void TForm1::FormCreate(tk::TObject* /*sender*/) {
+  tk::Application->OnMessage = tk::TMessageEvent::Bind<&TForm1::AEMessage>(this);
+  WebBrowser1->Navigate(L"about:blank");
+  Edit1->Hide();
+  Button1->Hide();
+  const ChannelRow* row = FindChannelRow(ChannelId);
+  if (row == nullptr) return;
+  WebBrowser1->Navigate(std::wstring(row->LoginUrl));
+  if (row->TestControls) {
+    Edit1->Show();
+    Button1->Show();
+  }
+  if (row->HideBrowserUntilLoaded) WebBrowser1->SetLeft(kParkedLeft);
+}
+
+void TForm1::WebBrowser1BeforeNavigate2(tk::TObject* /*sender*/, IDispatch* /*pDisp*/, VARIANT* URL,
+                                        VARIANT* Flags, VARIANT* TargetFrameName,
+                                        VARIANT* PostData, VARIANT* Headers,
+                                        VARIANT_BOOL* /*Cancel*/) {
+  HandOff(leBeforeNavigate, RuleForChannel(ChannelId), URL, Flags, TargetFrameName, PostData,
+          Headers);
+}
+
+void TForm1::WebBrowser1NavigateComplete2(tk::TObject* /*sender*/, IDispatch* /*pDisp*/,
+                                          VARIANT* URL) {
+  HandOff(leNavigateComplete, RuleForChannel(ChannelId), URL, nullptr, nullptr, nullptr, nullptr);
+}
+
+void TForm1::HandOff(LaunchEvent event, LaunchRule rule, VARIANT* URL, VARIANT* Flags,
+                     VARIANT* TargetFrameName, VARIANT* PostData, VARIANT* Headers) {
+  LaunchMatch match = MatchLaunchUrl(rule, browser::VariantToNarrow(*URL));
+  if (!match.matched) return;
+  for (LaunchStep step : LaunchSteps(event, rule)) {
+    switch (step) {
+      case lsNavigateBlank:
+        WebBrowser1->Navigate(L"about:blank");
+        break;
+      case lsStop:
+        WebBrowser1->Stop();
+        break;
+      case lsShowGame:
+        Form2->Show();
+        break;
+      case lsHideLauncher:
+        Hide();
+        break;
+      case lsNavigateGame:
+        browser::AssignString(*URL, browser::FromNarrow(match.gameUrl));
+        Form2->NavigateGame(URL, Flags, TargetFrameName, PostData, Headers);
+        break;
+    }
+  }
+}
+
+void TForm1::WebBrowser1DocumentComplete(tk::TObject* /*sender*/, IDispatch* /*pDisp*/,
+                                         VARIANT* /*URL*/) {
+  RunScript(kPageBackgroundScript);
+  HidePageScrollbars(WebBrowser1->Host());
+  WebBrowser1->SetLeft(kDesignedLeft);
+}
+
+void TForm1::RunScript(const std::wstring& script) { ::RunScript(WebBrowser1->Host(), script); }
+
+void TForm1::OpenChannelLink(LinkKind kind) {
+  std::optional<std::wstring> script = ChannelLinkScript(ChannelId, kind);
+  if (script) RunScript(*script);
+}
+
+void TForm1::GraphicControl1Click(tk::TObject* /*sender*/) { OpenChannelLink(lkSite); }
+void TForm1::GraphicControl13Click(tk::TObject* /*sender*/) { OpenChannelLink(lkPay); }
+void TForm1::GraphicControl14Click(tk::TObject* /*sender*/) { OpenChannelLink(lkService); }
+void TForm1::GraphicControl15Click(tk::TObject* /*sender*/) { OpenChannelLink(lkForum); }
+
+void TForm1::CloseLauncher() {
+  Close();
+  tk::Application->Destroying();
+}
+
+void TForm1::GraphicControl11Click(tk::TObject* /*sender*/) { CloseLauncher(); }
+void TForm1::SpeedButton1Click(tk::TObject* /*sender*/) { CloseLauncher(); }
+void TForm1::BitBtn1Click(tk::TObject* /*sender*/) { CloseLauncher(); }
+
+void TForm1::Button1Click(tk::TObject* /*sender*/) { WebBrowser1->Navigate(Edit1->Text()); }
+
+void TForm1::Image1Click(tk::TObject* /*sender*/) {}
+
+void TForm1::AEMessage(MSG& Msg, bool& Handled) {
+  bool ctrlDown = Msg.message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0;
+  bool insideBrowser = Msg.hwnd != nullptr && WebBrowser1->HandleAllocated() &&
+                       IsChild(WebBrowser1->Handle(), Msg.hwnd) != FALSE;
+  if (LauncherFilterSetsHandled(Msg.message, Msg.wParam, Msg.lParam, ctrlDown, insideBrowser)) {
+    Handled = true;
+  }
+}
+
+void TForm1::WndProc(tk::TMessage& message) {
+  if (message.Msg == WM_NCHITTEST) {
+    LParamPoint point = PointFromLParam(static_cast<uint32_t>(message.LParam));
+    RECT r;
+    GetWindowRect(Handle(), &r);
+    std::optional<LauncherHit> hit =
+        LauncherHitTest(point.x, point.y, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (hit) {
+      message.Result = *hit;
+      return;
+    }
+  }
+  tk::TForm::WndProc(message);
+}

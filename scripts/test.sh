@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Builds the three flavours and runs every test: native unit tests, the win32
+# executable's inspection, and the win64 programs under 64-bit Wine.
+#   scripts/test.sh            (uses build/ beside the sources)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+
+jobs="${QV_JOBS:-$(nproc)}"
+configure() {  # dir, extra args...
+  local dir="$1"; shift
+  cmake -S "$root" -B "$root/build/$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
+}
+configure native
+configure native-asan -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+configure win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" -DQV_DEPLOYMENT=demo
+configure win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-w64-mingw32.cmake"
+
+for dir in native native-asan win64 win32; do
+  echo "== building $dir"
+  cmake --build "$root/build/$dir" -j "$jobs"
+done
+
+status=0
+for dir in native native-asan win32 win64; do
+  echo "== testing $dir"
+  ctest --test-dir "$root/build/$dir" --output-on-failure -j "$jobs" || status=1
+done
+exit $status

@@ -1,0 +1,124 @@
+#include "toolkit/menus.h"
+
+#include "toolkit/exception.h"
+#include "toolkit/layout.h"
+
+namespace tk {
+
+namespace {
+
+constexpr wchar_t kOwnerClass[] = L"TkPopupOwner";
+
+class MenuHandle {
+ public:
+  MenuHandle() : menu_(CreatePopupMenu()) {
+    if (menu_ == nullptr) throw EOutOfResources(L"Cannot create a menu");
+  }
+  ~MenuHandle() { DestroyMenu(menu_); }
+  MenuHandle(const MenuHandle&) = delete;
+  MenuHandle& operator=(const MenuHandle&) = delete;
+  HMENU Get() const { return menu_; }
+
+ private:
+  HMENU menu_;
+};
+
+}  // namespace
+
+TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
+
+std::wstring TMenuItem::MenuText() const {
+  if (ShortCut.empty()) return Caption;
+  return Caption + L"\t" + ShortCut;
+}
+
+void TMenuItem::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
+                                  LayoutContext& context) {
+  if (name == L"Caption") {
+    Caption = value.AsString();
+  } else if (name == L"ShortCut") {
+    ShortCut = value.AsString();
+  } else if (name == L"Visible") {
+    Visible = value.AsBoolean();
+  } else if (name == L"Enabled") {
+    Enabled = value.AsBoolean();
+  } else if (name == L"OnClick") {
+    OnClick = context.Handler<TNotifyEvent>(value);
+  } else {
+    TComponent::SetLayoutProperty(name, value, context);
+  }
+}
+
+TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner) {}
+
+TPopupMenu::~TPopupMenu() {
+  if (owner_ != nullptr) DestroyWindow(owner_);
+}
+
+void TPopupMenu::Add(TMenuItem* item) { items_.push_back(item); }
+
+void TPopupMenu::AddLayoutChild(TComponent* child) {
+  auto* item = dynamic_cast<TMenuItem*>(child);
+  if (item == nullptr) TComponent::AddLayoutChild(child);
+  Add(item);
+}
+
+HWND TPopupMenu::OwnerWindow() {
+  if (owner_ != nullptr) return owner_;
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  if (GetClassInfoExW(instance, kOwnerClass, &wc) == FALSE) {
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &OwnerProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = kOwnerClass;
+    if (RegisterClassExW(&wc) == 0) throw Exception(L"Cannot register the menu owner class");
+  }
+  // A real (hidden) top-level window: the menu needs a foreground owner.
+  owner_ = CreateWindowExW(WS_EX_TOOLWINDOW, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                           nullptr, instance, this);
+  if (owner_ == nullptr) throw Exception(L"Cannot create the menu owner window");
+  return owner_;
+}
+
+LRESULT CALLBACK TPopupMenu::OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* menu = reinterpret_cast<TPopupMenu*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (msg == WM_INITMENUPOPUP && menu != nullptr && menu->open_ == reinterpret_cast<HMENU>(wParam)) {
+    // Handlers must not throw into the system's menu loop.
+    try {
+      menu->OnPopupOpened(menu, menu->open_);
+    } catch (...) {
+    }
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+void TPopupMenu::Popup(int x, int y) {
+  MenuHandle menu;
+  UINT id = 1;
+  for (TMenuItem* item : items_) {
+    if (item->Visible) {
+      UINT flags = MF_STRING | (item->Enabled ? MF_ENABLED : MF_GRAYED);
+      AppendMenuW(menu.Get(), flags, id, item->MenuText().c_str());
+    }
+    ++id;
+  }
+  HWND owner = OwnerWindow();
+  // The documented pattern for menus of background windows: be foreground
+  // while the menu is open, and let the owner take one message afterwards.
+  SetForegroundWindow(owner);
+  open_ = menu.Get();
+  UINT chosen = static_cast<UINT>(TrackPopupMenuEx(
+      menu.Get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, x, y, owner,
+      nullptr));
+  open_ = nullptr;
+  PostMessageW(owner, WM_NULL, 0, 0);
+  if (chosen >= 1 && chosen <= items_.size()) items_[chosen - 1]->Click();
+}
+
+}  // namespace tk

@@ -1,0 +1,60 @@
+#pragma once
+// Popup menus: items with a caption, a shortcut text shown after a tab, and a
+// click event that runs after the menu has closed.
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/component.h"
+#include "toolkit/event.h"
+
+namespace tk {
+
+class TMenuItem : public TComponent {
+ public:
+  explicit TMenuItem(TComponent* owner);
+
+  std::wstring Caption;
+  std::wstring ShortCut;  // shown only; the keys are handled elsewhere
+  bool Visible = true;
+  bool Enabled = true;
+  TNotifyEvent OnClick;
+
+  void Click() { OnClick(this); }
+  // The text of the item in the system's menu: caption, a tab, the shortcut.
+  std::wstring MenuText() const;
+
+  void SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
+                         LayoutContext& context) override;
+};
+
+class TPopupMenu : public TComponent {
+ public:
+  explicit TPopupMenu(TComponent* owner);
+  ~TPopupMenu() override;
+
+  const std::vector<TMenuItem*>& Items() const { return items_; }
+  void Add(TMenuItem* item);
+
+  // Opens the menu with its top-left corner at the screen point and runs the
+  // system's menu loop; the chosen item's click runs after the menu closed.
+  void Popup(int x, int y);
+
+  // Raised while the menu is open, with its handle (for tests and
+  // accessibility tools that walk the open menu).
+  Event<TObject*, HMENU> OnPopupOpened;
+
+  void AddLayoutChild(TComponent* child) override;
+
+ private:
+  HWND OwnerWindow();
+  static LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
+  std::vector<TMenuItem*> items_;
+  HWND owner_ = nullptr;
+  HMENU open_ = nullptr;
+};
+
+}  // namespace tk

@@ -1,0 +1,159 @@
+#include "toolkit/tray_icon.h"
+
+#include <shellapi.h>
+
+#include "toolkit/application.h"
+#include "toolkit/exception.h"
+#include "toolkit/layout.h"
+#include "toolkit/menus.h"
+
+namespace tk {
+
+namespace {
+
+constexpr wchar_t kTrayClass[] = L"TkTrayIcon";
+constexpr UINT kIconId = 1;
+
+}  // namespace
+
+TTrayIcon::TTrayIcon(TComponent* owner) : TComponent(owner) {
+  taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
+}
+
+TTrayIcon::~TTrayIcon() {
+  RemoveIcon();
+  if (window_ != nullptr) DestroyWindow(window_);
+  if (icon_ != nullptr) DestroyIcon(icon_);
+}
+
+HWND TTrayIcon::CallbackWindow() {
+  if (window_ != nullptr) return window_;
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  if (GetClassInfoExW(instance, kTrayClass, &wc) == FALSE) {
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = &WindowProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = kTrayClass;
+    if (RegisterClassExW(&wc) == 0) throw Exception(L"Cannot register the tray icon class");
+  }
+  // A hidden top-level window, so that it also hears "TaskbarCreated".
+  window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kTrayClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                            nullptr, instance, this);
+  if (window_ == nullptr) throw Exception(L"Cannot create the tray icon window");
+  return window_;
+}
+
+void TTrayIcon::LoadIcon(const std::wstring& resourceName) {
+  HICON icon = static_cast<HICON>(
+      LoadImageW(GetModuleHandleW(nullptr), resourceName.c_str(), IMAGE_ICON, 16, 16, 0));
+  if (icon == nullptr) throw Exception(L"Icon " + resourceName + L" not found");
+  if (icon_ != nullptr) DestroyIcon(icon_);
+  icon_ = icon;
+  if (added_) {
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof(data);
+    data.hWnd = CallbackWindow();
+    data.uID = kIconId;
+    data.uFlags = NIF_ICON;
+    data.hIcon = icon_;
+    Shell_NotifyIconW(NIM_MODIFY, &data);
+  }
+}
+
+bool TTrayIcon::AddIcon() {
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof(data);
+  data.hWnd = CallbackWindow();
+  data.uID = kIconId;
+  data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+  data.uCallbackMessage = kCallbackMessage;
+  data.hIcon = icon_;
+  lstrcpynW(data.szTip, Hint.c_str(), static_cast<int>(std::size(data.szTip)));
+  added_ = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+  return added_;
+}
+
+void TTrayIcon::RemoveIcon() {
+  if (!added_) return;
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof(data);
+  data.hWnd = window_;
+  data.uID = kIconId;
+  Shell_NotifyIconW(NIM_DELETE, &data);
+  added_ = false;
+}
+
+void TTrayIcon::SetVisible(bool visible) {
+  if (visible == visible_) return;
+  visible_ = visible;
+  if (visible) {
+    AddIcon();
+  } else {
+    RemoveIcon();
+  }
+}
+
+void TTrayIcon::Notify(LPARAM event) {
+  switch (LOWORD(event)) {
+    case WM_LBUTTONUP:
+      OnClick(this);
+      break;
+    case WM_RBUTTONUP:
+      if (PopupMenu != nullptr) {
+        POINT p;
+        GetCursorPos(&p);
+        PopupMenu->Popup(p.x, p.y);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+LRESULT CALLBACK TTrayIcon::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* tray = reinterpret_cast<TTrayIcon*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  if (tray != nullptr) {
+    if (msg == kCallbackMessage) {
+      try {
+        tray->Notify(lParam);
+      } catch (...) {
+        if (Application != nullptr) Application->HandleException(tray);
+      }
+      return 0;
+    }
+    if (msg == tray->taskbarCreated_ && tray->visible_) {
+      tray->added_ = false;
+      tray->AddIcon();
+      return 0;
+    }
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+void TTrayIcon::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
+                                  LayoutContext& context) {
+  if (name == L"Visible") {
+    SetVisible(value.AsBoolean());
+  } else if (name == L"Icon") {
+    LoadIcon(value.AsString());
+  } else if (name == L"Hint") {
+    Hint = value.AsString();
+  } else if (name == L"PopupMenu") {
+    context.Reference(value, [this](TComponent* c) {
+      PopupMenu = dynamic_cast<TPopupMenu*>(c);
+      if (PopupMenu == nullptr) throw Exception(L"Layout error: PopupMenu is not a menu");
+    });
+  } else if (name == L"OnClick") {
+    OnClick = context.Handler<TNotifyEvent>(value);
+  } else {
+    TComponent::SetLayoutProperty(name, value, context);
+  }
+}
+
+}  // namespace tk

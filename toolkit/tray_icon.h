@@ -1,0 +1,51 @@
+#pragma once
+// An icon in the notification area: a left click raises OnClick, a right
+// click opens its popup menu at the pointer.
+
+#include <windows.h>
+
+#include <string>
+
+#include "toolkit/component.h"
+#include "toolkit/event.h"
+
+namespace tk {
+
+class TPopupMenu;
+
+class TTrayIcon : public TComponent {
+ public:
+  explicit TTrayIcon(TComponent* owner);
+  ~TTrayIcon() override;
+  TTrayIcon(const TTrayIcon&) = delete;
+  TTrayIcon& operator=(const TTrayIcon&) = delete;
+
+  bool Visible() const { return visible_; }
+  void SetVisible(bool visible);
+  // A 16 x 16 image of the named icon resource.
+  void LoadIcon(const std::wstring& resourceName);
+  std::wstring Hint;
+  TPopupMenu* PopupMenu = nullptr;
+  TNotifyEvent OnClick;
+
+  // The window that receives the icon's notifications.
+  HWND CallbackWindow();
+  static constexpr UINT kCallbackMessage = WM_APP + 0x51;
+
+  void SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
+                         LayoutContext& context) override;
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void Notify(LPARAM event);
+  bool AddIcon();
+  void RemoveIcon();
+
+  HWND window_ = nullptr;
+  HICON icon_ = nullptr;
+  bool visible_ = false;
+  bool added_ = false;
+  UINT taskbarCreated_ = 0;
+};
+
+}  // namespace tk

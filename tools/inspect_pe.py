@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""Checks a built executable: machine type, GUI subsystem, that it imports
+only the system's own DLLs, and its resources (icon group MAINICON with 48 and
+32 pixel 32-bit images, the version block, the manifest).
+
+    inspect_pe.py EXE --machine i386|amd64
+"""
+import argparse
+import struct
+import sys
+
+SYSTEM_DLLS = {
+    "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
+    "ole32.dll", "oleaut32.dll", "comctl32.dll", "wininet.dll", "msimg32.dll",
+    "msvcrt.dll", "uxtheme.dll", "shlwapi.dll",
+}
+MACHINES = {"i386": 0x14C, "amd64": 0x8664}
+RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST, RT_BITMAP, RT_RCDATA = 3, 14, 16, 24, 2, 10
+
+
+class PeFile:
+    def __init__(self, data):
+        self.data = data
+        if data[:2] != b"MZ":
+            raise ValueError("not an MZ executable")
+        pe = struct.unpack_from("<I", data, 0x3C)[0]
+        if data[pe:pe + 4] != b"PE\0\0":
+            raise ValueError("no PE signature")
+        self.machine, nsections, _, _, _, opt_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
+        opt = pe + 24
+        magic = struct.unpack_from("<H", data, opt)[0]
+        self.pe32plus = magic == 0x20B
+        self.subsystem = struct.unpack_from("<H", data, opt + 68)[0]
+        dirs = opt + (112 if self.pe32plus else 96)
+        self.directories = [struct.unpack_from("<II", data, dirs + 8 * i) for i in range(16)]
+        sec = opt + opt_size
+        self.sections = []
+        for i in range(nsections):
+            name, vsize, va, rsize, rptr = struct.unpack_from("<8sIIII", data, sec + 40 * i)
+            self.sections.append((va, max(vsize, rsize), rptr))
+
+    def offset(self, rva):
+        for va, size, ptr in self.sections:
+            if va <= rva < va + size:
+                return ptr + rva - va
+        raise ValueError("rva %#x outside every section" % rva)
+
+    def cstring(self, rva):
+        off = self.offset(rva)
+        end = self.data.index(b"\0", off)
+        return self.data[off:end].decode("ascii")
+
+    def imports(self):
+        rva, size = self.directories[1]
+        names = []
+        if not rva:
+            return names
+        off = self.offset(rva)
+        while True:
+            fields = struct.unpack_from("<IIIII", self.data, off)
+            if not any(fields):
+                break
+            names.append(self.cstring(fields[3]))
+            off += 20
+        return names
+
+    def resources(self):
+        """{(type, name): [(lang, bytes)]}; names are ints or upper-case strings."""
+        rva, _ = self.directories[2]
+        base = self.offset(rva)
+        out = {}
+
+        def entries(off):
+            named, ids = struct.unpack_from("<HH", self.data, off + 12)
+            for i in range(named + ids):
+                name, target = struct.unpack_from("<II", self.data, off + 16 + 8 * i)
+                if name & 0x80000000:
+                    soff = base + (name & 0x7FFFFFFF)
+                    length = struct.unpack_from("<H", self.data, soff)[0]
+                    name = self.data[soff + 2:soff + 2 + 2 * length].decode("utf-16-le").upper()
+                yield name, target
+
+        for rtype, t1 in entries(base):
+            for rname, t2 in entries(base + (t1 & 0x7FFFFFFF)):
+                for lang, t3 in entries(base + (t2 & 0x7FFFFFFF)):
+                    drva, dsize = struct.unpack_from("<II", self.data, base + t3)
+                    doff = self.offset(drva)
+                    out.setdefault((rtype, rname), []).append((lang, self.data[doff:doff + dsize]))
+        return out
+
+
+def check(path, machine):
+    problems = []
+    pe = PeFile(open(path, "rb").read())
+    if pe.machine != MACHINES[machine]:
+        problems.append("machine %#x, expected %s" % (pe.machine, machine))
+    if pe.subsystem != 2:
+        problems.append("subsystem %d, expected 2 (Windows GUI)" % pe.subsystem)
+    for dll in pe.imports():
+        if dll.lower() not in SYSTEM_DLLS:
+            problems.append("imports non-system DLL " + dll)
+    res = pe.resources()
+    group = res.get((RT_GROUP_ICON, "MAINICON"))
+    if not group:
+        problems.append("no icon group MAINICON")
+    else:
+        data = group[0][1]
+        count = struct.unpack_from("<H", data, 4)[0]
+        sizes = []
+        for i in range(count):
+            w, h, _, _, _, bpp, _, _ = struct.unpack_from("<BBBBHHIH", data, 6 + 14 * i)
+            sizes.append((w or 256, h or 256, bpp))
+        if sorted(sizes) != [(32, 32, 32), (48, 48, 32)]:
+            problems.append("MAINICON images %s, expected 48x48 and 32x32 at 32 bits" % sizes)
+    version = [v for (t, _), v in res.items() if t == RT_VERSION]
+    if not version:
+        problems.append("no version block")
+    else:
+        blob = version[0][0][1]
+        text = blob.decode("utf-16-le", errors="replace")
+        for needle in ("080403A4", "FileVersion", "1.0.0.0", "ProductVersion", "CompanyName"):
+            if needle not in text:
+                problems.append("version block lacks " + needle)
+    manifest = res.get((RT_MANIFEST, 1))
+    if not manifest or b'level="asInvoker"' not in manifest[0][1]:
+        problems.append("manifest 1 missing or not asInvoker")
+    for name in ("TFORM1", "TFORM2", "TFORM3"):
+        if (RT_RCDATA, name) not in res:
+            problems.append("layout " + name + " missing")
+    if (RT_BITMAP, "BITMAP_1") not in res:
+        problems.append("bitmap Bitmap_1 missing")
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("exe")
+    parser.add_argument("--machine", choices=sorted(MACHINES), required=True)
+    args = parser.parse_args()
+    problems = check(args.exe, args.machine)
+    for p in problems:
+        print("FAIL:", p)
+    if problems:
+        return 1
+    print("OK: %s is a GUI %s executable importing only system DLLs, with its resources" %
+          (args.exe, args.machine))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
