@@ -8,6 +8,7 @@
 #include <oaidl.h>
 
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "toolkit/com_ptr.h"
@@ -55,5 +56,13 @@ class BrowserHost {
   // Placement inside the parent window, in the parent's client coordinates.
   virtual void SetBounds(int left, int top, int width, int height) = 0;
 };
+
+}  // namespace browser
+
+namespace browser {
+
+// The engine a program links decides what this makes: the real control
+// (ole_browser_factory.cpp) or the scripted stand-in (scripted_browser_factory.cpp).
+std::unique_ptr<BrowserHost> CreateBrowserHost(HWND parent, BrowserEventSink& sink);
 
 }  // namespace browser
