@@ -1,0 +1,61 @@
+#include "game/game_filter_rules.h"
+
+namespace game {
+
+namespace {
+
+bool IsCtrlN(const FilterMessage& msg, FilterFacts& facts) {
+  return msg.wParam == kVkN && (msg.lParam & 0x80000000u) == 0 && facts.CtrlDown();
+}
+
+// Backspace and the arrows stay out of the browser's accelerators; the page
+// already has them from the dialog handling.
+bool MayTranslate(std::uintptr_t key) {
+  return key != kVkBack && key != kVkLeft && key != kVkRight;
+}
+
+}  // namespace
+
+FilterDecision DecideGameMessage(const FilterMessage& msg, bool handled, FilterFacts& facts) {
+  FilterDecision d;
+  d.handled = handled;
+  // Right-button and context-menu messages pass too: the page's own menu shows.
+  if (msg.message != kWmKeyDown) return d;
+
+  if (IsCtrlN(msg, facts) && facts.TargetInBrowser()) {
+    // Swallowed before the browser sees it, or the page would open a new
+    // browser window of its own.
+    d.handled = true;
+  } else {
+    d.handled = facts.BrowserExists() && facts.IsDialogMessage() == 1;
+    if (d.handled) {
+      const bool cached = facts.InPlaceObjectSet();
+      d.fetchInPlaceObject = !cached && !facts.BrowserBusy();
+      // Every later key goes through the accelerators too, so that copy and
+      // paste work in the page's fields.
+      d.translateAccelerator = (cached || d.fetchInPlaceObject) && MayTranslate(msg.wParam);
+    }
+  }
+
+  switch (msg.wParam) {
+    case kVkReturn:
+      d.handled = false;
+      break;
+    case kVkF5:
+      d.action = FilterAction::faRefreshPage;
+      d.handled = true;
+      break;
+    case kVkF9:
+      if (facts.GameStarted()) {
+        d.action =
+            facts.WindowVisible() ? FilterAction::faHideToTray : FilterAction::faShowFromTray;
+        d.handled = true;
+      }
+      break;
+    default:
+      break;
+  }
+  return d;
+}
+
+}  // namespace game

@@ -1,0 +1,55 @@
+#pragma once
+// Tiling of the title panel with the "Bitmap_1" picture, and the tick guard
+// in front of each painting.
+
+#include <cstdint>
+#include <vector>
+
+#include "game/size_arithmetic.h"
+
+namespace game {
+
+struct TileRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  bool operator==(const TileRect&) const = default;
+};
+
+inline constexpr std::int32_t kTitleStripHeight = 30;
+// 401 tiles at most: the loop runs while the count is at most 400.
+inline constexpr int kMaxTitleTileIndex = 400;
+
+// Calls fill(TileRect) for each tile, left to right. The position and the rest
+// are 32-bit floats as the panel's painting has always computed them; for
+// whole-number widths below 2^24 they are exact.
+template <typename Fill>
+void ForEachTitleTile(std::int32_t tileWidth, std::int32_t clientWidth, Fill&& fill) {
+  const float tile = static_cast<float>(tileWidth);
+  const float total = static_cast<float>(clientWidth);
+  float x = 0.0f;
+  for (int count = 0; x < total && count <= kMaxTitleTileIndex; ++count) {
+    const float rest = total - x;
+    const float w = rest > tile ? tile : rest;
+    fill(TileRect{TruncateToInt32(x), 0,
+                  TruncateToInt32(static_cast<double>(x) + static_cast<double>(w)),
+                  kTitleStripHeight});
+    x = x + w;
+  }
+}
+
+std::vector<TileRect> TitleStripTiles(std::int32_t tileWidth, std::int32_t clientWidth);
+
+// The tick guard of the title painting. Returns whether this paint message is
+// served and, if so, stores `now` in `lastPaintTick`.
+//
+// Skipped only when the stored tick reads 1000 ms or more ahead of `now` by
+// modular distance (under 2^31); a stored tick at or behind `now`, across the
+// counter's wrap at 2^32 included, is served. A stored 0 is always served: it
+// is the value before the first painting, and after 2^31 ms of uptime it
+// would read as ahead. A tick more than 2^31 ms old reads as ahead too; with a
+// 32-bit counter that cannot be told apart.
+bool TitlePaintDue(std::int32_t& lastPaintTick, std::uint32_t now);
+
+}  // namespace game
