@@ -10,14 +10,21 @@ set(_qv_deploy_file ${CMAKE_SOURCE_DIR}/deploy/${QV_DEPLOYMENT}.cmake)
 if(NOT EXISTS ${_qv_deploy_file})
   message(FATAL_ERROR "QV_DEPLOYMENT: no deployment file deploy/${QV_DEPLOYMENT}.cmake")
 endif()
-include(${_qv_deploy_file})
-
 set(QV_URL_FIELDS LOGIN SITE PAY SERVICE FORUM)
 set(QV_HOST_SETTINGS "")
 foreach(row RANGE 1 11)
   foreach(field IN LISTS QV_URL_FIELDS)
     list(APPEND QV_HOST_SETTINGS QV_HOST_${row}_${field})
   endforeach()
+endforeach()
+
+include(${_qv_deploy_file})
+# A value given on the command line wins over the deployment file's.
+foreach(setting IN LISTS QV_HOST_SETTINGS ITEMS QV_CHANNEL_ID QV_PLATFORM_TAG QV_CHAT_ID
+                QV_SERVICE_ACCOUNT QV_COMPANY_NAME QV_ALLOW_PORTS)
+  if(DEFINED CACHE{${setting}})
+    set(${setting} "$CACHE{${setting}}")
+  endif()
 endforeach()
 
 # A host is plain ASCII letters, digits, dots and hyphens; a port is allowed
@@ -73,6 +80,9 @@ foreach(setting IN LISTS QV_HOST_SETTINGS)
 endforeach()
 
 qv_check_value(QV_CHANNEL_ID "${QV_CHANNEL_ID}" "^-?[0-9]+$" "a whole number")
+if(QV_CHANNEL_ID LESS -2147483648 OR QV_CHANNEL_ID GREATER 2147483647)
+  message(FATAL_ERROR "QV_CHANNEL_ID: '${QV_CHANNEL_ID}' is not a signed 32-bit number")
+endif()
 qv_check_value(QV_PLATFORM_TAG "${QV_PLATFORM_TAG}" "^[A-Z][A-Z]$" "two upper-case letters")
 qv_check_value(QV_CHAT_ID "${QV_CHAT_ID}" "^[0-9a-f]+$" "32 lower-case hexadecimal digits")
 string(LENGTH "${QV_CHAT_ID}" _qv_chat_len)

@@ -1,0 +1,46 @@
+#pragma once
+// How the launcher recognises the navigation that starts the game, and what
+// it does on a match. The tests work on the URL as narrow text in the
+// system's ANSI code page; positions and lengths count its bytes.
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "launcher/channel_table.h"
+
+inline constexpr std::string_view LaunchToken = "qrvl";
+// A launch link is one character followed by this probe; the character in
+// front does not take part in the match.
+inline constexpr std::string_view LaunchPrefixProbe = "lient://loadgame|";
+// 1-based: the first byte after the 18-byte prefix.
+inline constexpr std::size_t GameUrlOffset = 19;
+
+struct LaunchMatch {
+  bool matched;
+  std::string gameUrl;  // empty when not matched
+};
+
+// Case-sensitive, byte by byte; where the text occurs plays no part. With
+// lrLoadGameLink the game URL always starts at GameUrlOffset of the whole
+// URL, wherever the probe was found, and is empty for a shorter URL.
+LaunchMatch MatchLaunchUrl(LaunchRule rule, std::string_view narrowUrl);
+
+// The rule of the channel's row; lrLoadGameLink when the channel has no row.
+LaunchRule RuleForChannel(int32_t channel);
+
+enum LaunchEvent { leBeforeNavigate, leNavigateComplete };
+
+enum LaunchStep {
+  lsNavigateBlank,  // navigate the launcher's browser to "about:blank"
+  lsStop,           // stop the launcher's browser
+  lsShowGame,       // show the game window
+  lsHideLauncher,   // hide the launcher window
+  lsNavigateGame    // hand the game URL and the other arguments to NavigateGame
+};
+
+// What the handler of the event does on a match, in order. Only the
+// before-navigate handler ever hands the game URL on.
+std::span<const LaunchStep> LaunchSteps(LaunchEvent event, LaunchRule rule);
