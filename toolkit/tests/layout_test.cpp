@@ -1,0 +1,209 @@
+// Layout text, binding of components, handlers and references, ownership and
+// the destroying state, and the exception display texts.
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "toolkit/exception_text.h"
+#include "toolkit/layout.h"
+
+namespace tk {
+namespace {
+
+class TestResources : public ResourceSource {
+ public:
+  std::vector<uint8_t> Load(const std::wstring& name) const override {
+    auto it = data.find(name);
+    if (it == data.end()) throw Exception(L"Resource " + name + L" not found");
+    return it->second;
+  }
+  std::map<std::wstring, std::vector<uint8_t>> data;
+};
+
+// A component that records what the layout gives it.
+class TWidget : public TComponent {
+ public:
+  using TComponent::TComponent;
+
+  void SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
+                         LayoutContext& context) override {
+    if (name == L"Size") {
+      size = value.AsInteger();
+    } else if (name == L"Caption") {
+      caption = value.AsString();
+    } else if (name == L"Enabled") {
+      enabled = value.AsBoolean();
+    } else if (name == L"OnClick") {
+      onClick = context.Handler<TNotifyEvent>(value);
+    } else if (name == L"Picture") {
+      picture = context.Resource(value);
+    } else if (name == L"Buddy") {
+      context.Reference(value, [this](TComponent* c) { buddy = c; });
+    } else {
+      TComponent::SetLayoutProperty(name, value, context);
+    }
+  }
+  void AddLayoutChild(TComponent* child) override { children.push_back(child); }
+  void Loaded() override { loaded = true; }
+
+  int size = 0;
+  std::wstring caption;
+  bool enabled = false;
+  bool loaded = false;
+  TNotifyEvent onClick;
+  std::vector<uint8_t> picture;
+  TComponent* buddy = nullptr;
+  std::vector<TComponent*> children;
+};
+
+class TRoot : public TWidget {
+ public:
+  TRoot() : TWidget(nullptr) {}
+  void Clicked(TObject* sender) { clickedBy = sender; }
+
+  TWidget* Panel = nullptr;
+  TWidget* Button = nullptr;
+  TObject* clickedBy = nullptr;
+};
+
+constexpr char kLayout[] =
+    "// a comment line\n"
+    "object Root: TRoot\n"
+    "  Size = -42\n"
+    "  Caption = 'it''s \xE6\xB8\x85\xE7\x90\x86'  // trailing comment\n"
+    "  object Panel: TWidget\n"
+    "    Enabled = True\n"
+    "    Buddy = Button\n"
+    "    object Button: TWidget\n"
+    "      OnClick = Clicked\n"
+    "      Picture = 'PIC'\n"
+    "    end\n"
+    "  end\n"
+    "end\n";
+
+LayoutBinder RootBinder(TRoot& root) {
+  LayoutBinder binder;
+  binder.Class<TWidget>(L"TWidget")
+      .Field(L"Panel", root.Panel)
+      .Field(L"Button", root.Button)
+      .Handler<&TRoot::Clicked>(L"Clicked", &root);
+  return binder;
+}
+
+TEST(LayoutTest, BuildsBindsAndOwnsTheComponents) {
+  TRoot root;
+  TestResources resources;
+  resources.data[L"PIC"] = {1, 2, 3};
+  LayoutBinder binder = RootBinder(root);
+  binder.Build(root, ParseLayout(kLayout), resources);
+
+  EXPECT_EQ(root.size, -42);
+  EXPECT_EQ(root.caption, L"it's \u6E05\u7406");
+  ASSERT_NE(root.Panel, nullptr);
+  ASSERT_NE(root.Button, nullptr);
+  EXPECT_TRUE(root.Panel->enabled);
+  EXPECT_EQ(root.Panel->buddy, root.Button);  // a reference made before its target existed
+  EXPECT_EQ(root.Button->picture, (std::vector<uint8_t>{1, 2, 3}));
+  ASSERT_EQ(root.Panel->children.size(), 1U);
+  EXPECT_EQ(root.Panel->children[0], root.Button);
+  EXPECT_TRUE(root.Button->loaded);
+  EXPECT_TRUE(root.loaded);
+  // Every component is owned by the root, in creation order.
+  ASSERT_EQ(root.ComponentCount(), 2);
+  EXPECT_EQ(root.Components(0), root.Panel);
+  root.Button->onClick(root.Button);
+  EXPECT_EQ(root.clickedBy, root.Button);
+}
+
+TEST(LayoutTest, FaultsNameWhatIsWrong) {
+  struct Case {
+    const char* text;
+    const wchar_t* expected;
+  };
+  const Case cases[] = {
+      {"object Root: TRoot\n", L"'end' missing"},
+      {"object Root TRoot\nend\n", L"':' expected"},
+      {"object Root: TRoot\n  Size 3\nend\n", L"'=' expected"},
+      {"object Root: TRoot\n  Caption = 'open\nend\n", L"unterminated string"},
+      {"object Root: TRoot\n  Size = 99999999999\nend\n", L"out of range"},
+      {"object Root: TRoot\nend\nend\n", L"text after the last"},
+      {"object Root: TRoot\n  Size = 'x'\nend\n", L"number expected"},
+      {"object Root: TRoot\n  Colour = 1\nend\n", L"no property Colour"},
+      {"object Root: TRoot\n  object X: TUnknown\n  end\nend\n", L"unknown class TUnknown"},
+      {"object Root: TRoot\n  OnClick = Missing\nend\n", L"no handler named Missing"},
+      {"object Root: TRoot\n  Buddy = Nobody\nend\n", L"no component named Nobody"},
+      {"object Root: TRoot\n  Picture = 'NONE'\nend\n", L"Resource NONE not found"},
+      {"object Root: TRoot\n  object Panel: TWidget\n  end\nend\n", L"component Button is missing"},
+      {"object Root: TRoot\n  Caption = '\xFF'\nend\n", L"not UTF-8"},
+  };
+  for (const Case& c : cases) {
+    TRoot root;
+    TestResources resources;
+    LayoutBinder binder = RootBinder(root);
+    try {
+      binder.Build(root, ParseLayout(c.text), resources);
+      ADD_FAILURE() << "accepted: " << c.text;
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message().find(c.expected), std::wstring::npos)
+          << c.text << " gave: " << std::string(e.Message().begin(), e.Message().end());
+    }
+  }
+}
+
+TEST(LayoutTest, HandlerOfTheWrongSignatureIsRefused) {
+  TRoot root;
+  MethodTable table;
+  table.Add<&TRoot::Clicked>(L"Clicked", &root);
+  EXPECT_THROW(table.Find<Event<int>>(L"Clicked"), Exception);
+  EXPECT_TRUE(static_cast<bool>(table.Find<TNotifyEvent>(L"Clicked")));
+}
+
+// Destroying spreads depth first and passes over what is already destroying.
+TEST(ComponentTest, DestroyingMarksEveryOwnedComponent) {
+  TWidget root(nullptr);
+  auto* a = new TWidget(&root);
+  auto* b = new TWidget(a);
+  auto* c = new TWidget(&root);
+  b->Destroying();
+  root.Destroying();
+  for (TComponent* component : {static_cast<TComponent*>(&root), static_cast<TComponent*>(a),
+                                static_cast<TComponent*>(b), static_cast<TComponent*>(c)}) {
+    EXPECT_TRUE(component->IsDestroying());
+  }
+}
+
+TEST(ComponentTest, FreeingAComponentDetachesItFromItsOwner) {
+  TWidget root(nullptr);
+  auto* a = new TWidget(&root);
+  new TWidget(&root);
+  delete a;
+  EXPECT_EQ(root.ComponentCount(), 1);
+}
+
+TEST(ExceptionTextTest, FinalFullStopFollowsTheRule) {
+  struct Case {
+    const wchar_t* message;
+    const wchar_t* shown;
+  };
+  const Case cases[] = {
+      {L"", L""},
+      {L"Failed", L"Failed."},
+      {L"Failed.", L"Failed."},
+      {L"Really?", L"Really?."},
+      {L"Odd-", L"Odd-"},  // '-' is ordered below '.'
+      {L"Done!", L"Done!"},
+      {L"line\n", L"line\n"},
+      {L"\u6E05\u7406", L"\u6E05\u7406."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ExceptionDisplayText(c.message), c.shown);
+}
+
+TEST(ExceptionTextTest, TitleIsTheFileNameWithoutExtension) {
+  EXPECT_EQ(TitleFromModulePath(L"C:\\Games\\Quorvale.exe"), L"Quorvale");
+  EXPECT_EQ(TitleFromModulePath(L"/tmp/dir.v2/quorvale"), L"quorvale");
+  EXPECT_EQ(TitleFromModulePath(L"Z:\\a.b\\c.d.exe"), L"c.d");
+}
+
+}  // namespace
+}  // namespace tk
