@@ -1,0 +1,37 @@
+#pragma once
+// Reading of PNG pictures into 8-bit RGBA, on zlib alone. No platform code:
+// the picture controls convert the result into their own bitmaps.
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "toolkit/exception.h"
+
+namespace tk {
+
+// A PNG file that cannot be read: its message names what is wrong with it.
+class EPngError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+struct PngImage {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  // width * height pixels of R, G, B, A; straight alpha, rows top-down.
+  std::vector<uint8_t> rgba;
+  // The file carries transparency: an alpha channel or a tRNS chunk.
+  bool hasAlpha = false;
+};
+
+// Largest picture accepted, checked before any pixel memory is reserved.
+inline constexpr uint32_t kPngMaxDimension = 16384;
+inline constexpr uint64_t kPngMaxRgbaBytes = uint64_t{256} * 1024 * 1024;
+
+// Decodes a whole PNG file held in memory. Every colour type, bit depth,
+// filter and Adam7 interlacing is read; 16-bit samples keep their high byte.
+// Throws EPngError for anything damaged, truncated or too large.
+PngImage DecodePng(std::span<const uint8_t> data);
+
+}  // namespace tk
