@@ -1,51 +1,10 @@
-// Entry point: the application object, the three windows in their fixed
-// order, the message loop, and the display of what escapes start-up.
+// Entry point of the program. No command line is read.
 
 #include <windows.h>
 
-#include <memory>
-
-#include "cache/clean_cache_form.h"
-#include "game/game_form.h"
-#include "launcher/enter_form.h"
-#include "toolkit/application.h"
-
-namespace {
-
-void ShowStartupError(const tk::Exception& error) {
-  if (tk::Application != nullptr) {
-    tk::Application->ShowException(error);
-  } else {
-    std::wstring text = tk::ExceptionDisplayText(error.Message());
-    MessageBoxW(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONERROR);
-  }
-}
-
-}  // namespace
+#include "app/startup.h"
 
 int WINAPI wWinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, PWSTR /*commandLine*/,
                     int /*show*/) {
-  std::unique_ptr<tk::TApplication> application;
-  try {
-    application = std::make_unique<tk::TApplication>(nullptr);
-    tk::Application = application.get();
-    tk::Application->Initialize();
-    tk::Application->MainFormOnTaskBar = true;
-    tk::Application->CreateForm(Form1);
-    tk::Application->CreateForm(Form3);
-    tk::Application->CreateForm(Form2);
-    tk::Application->Run();
-  } catch (const tk::Exception& error) {
-    ShowStartupError(error);
-  } catch (...) {
-    // Anything not of the toolkit's own classes carries no text for the user.
-    try {
-      throw tk::Exception(L"");
-    } catch (const tk::Exception& error) {
-      ShowStartupError(error);
-    }
-  }
-  application.reset();
-  tk::Application = nullptr;
-  return 0;
+  return app::RunProgram();
 }
