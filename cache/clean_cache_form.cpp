@@ -22,14 +22,15 @@ TForm3::TForm3(tk::TComponent* owner) : tk::TForm(owner) {
 }
 
 void TForm3::Edit1Change(tk::TObject* /*sender*/) {
-  Button1->SetEnabled(qv::cache::ButtonEnabledFor(Edit1->Text(), &qv::cache::LowerWithCharLowerBuff));
+  Button1->SetEnabled(
+      qv::cache::ButtonEnabledFor(Edit1->Text(), &qv::cache::LowerWithCharLowerBuff));
 }
 
 void TForm3::Button1Click(tk::TObject* /*sender*/) {
   if (!qv::cache::PassesConfirmation(Edit1->Text(), &qv::cache::LowerWithCharLowerBuff)) return;
   tk::BusyCursor busy;
-  for (const std::wstring& line :
-       qv::cache::RunCleaning(CheckBox1->Checked(), CheckBox2->Checked(), [this] { return CachePurge(); })) {
+  for (const std::wstring& line : qv::cache::RunCleaning(CheckBox1->Checked(), CheckBox2->Checked(),
+                                                         [this] { return CachePurge(); })) {
     ListBox1->AddItem(line);
   }
 }
