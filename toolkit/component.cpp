@@ -39,7 +39,9 @@ void TComponent::AddLayoutChild(TComponent* child) {
   throw Exception(L"Layout error: " + name_ + L" cannot hold " + child->Name());
 }
 
-void TComponent::InsertComponent(TComponent* component) { components_.push_back(component); }
+void TComponent::InsertComponent(TComponent* component) {
+  components_.push_back(component);
+}
 
 void TComponent::RemoveComponent(TComponent* component) {
   auto it = std::find(components_.begin(), components_.end(), component);

@@ -103,9 +103,13 @@ void TControl::SetBounds(int left, int top, int width, int height) {
 }
 
 POINT TControl::ClientToScreen(POINT point) const {
-  POINT p{point.x + left_, point.y + top_};
-  if (parent_ == nullptr) return point;
-  return parent_->ClientToScreen(p);
+  if (parent_ != nullptr) return parent_->ClientToScreen(POINT{point.x + left_, point.y + top_});
+  // A top-level window: the system knows where its client area lies.
+  const auto* window = dynamic_cast<const TWinControl*>(this);
+  if (window != nullptr && window->HandleAllocated()) {
+    ::ClientToScreen(const_cast<TWinControl*>(window)->Handle(), &point);
+  }
+  return point;
 }
 
 void TControl::SetVisible(bool visible) {
@@ -118,7 +122,9 @@ void TControl::SetVisible(bool visible) {
   VisibleChanged();
 }
 
-void TControl::SetEnabled(bool enabled) { enabled_ = enabled; }
+void TControl::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+}
 
 void TControl::SetAlign(TAlign align) {
   align_ = align;
@@ -163,10 +169,18 @@ void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
   OnMouseUp(this, button, shift, x, y);
 }
 
-void TControl::MouseEnter() { OnMouseEnter(this); }
-void TControl::MouseLeave() { OnMouseLeave(this); }
-void TControl::Click() { OnClick(this); }
-void TControl::DblClick() { OnDblClick(this); }
+void TControl::MouseEnter() {
+  OnMouseEnter(this);
+}
+void TControl::MouseLeave() {
+  OnMouseLeave(this);
+}
+void TControl::Click() {
+  OnClick(this);
+}
+void TControl::DblClick() {
+  OnDblClick(this);
+}
 
 void TControl::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
                                  LayoutContext& context) {
@@ -186,7 +200,7 @@ void TControl::SetLayoutProperty(const std::wstring& name, const LayoutValue& va
     SetAlign(AlignFromIdent(value.AsIdentifier()));
   } else if (name == L"Color") {
     auto color = ColorFromIdent(value.GetKind() == LayoutValue::lvIdentifier ? value.AsIdentifier()
-                                                                            : std::wstring());
+                                                                             : std::wstring());
     SetColor(color ? *color : value.AsInteger());
   } else if (name == L"Caption" || name == L"Text") {
     SetCaption(value.AsString());
@@ -309,7 +323,8 @@ void TWinControl::DestroyWnd() {
 }
 
 void TWinControl::UpdateFont() {
-  if (handle_ != nullptr) SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
+  if (handle_ != nullptr)
+    SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
 }
 
 LRESULT CALLBACK TWinControl::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -429,7 +444,9 @@ void TWinControl::PaintWindow(HDC dc) {
   }
 }
 
-void TWinControl::Resize() { OnResize(this); }
+void TWinControl::Resize() {
+  OnResize(this);
+}
 
 TControl* TWinControl::GraphicControlAt(int x, int y) const {
   // Later controls lie on top.
@@ -488,6 +505,9 @@ void TWinControl::DispatchMouse(TMessage& message) {
     // same control, with coordinates outside it if that is where it happens.
     captureControl_ = target;
     SetCapture(handle_);
+    // A click is a left press and release on the same control; the second
+    // press of a double click starts none.
+    if (msg == WM_LBUTTONDOWN) clickControl_ = target;
     if (IsDoubleClick(msg)) shift |= ssDouble;
     target->MouseDown(ButtonOf(msg), shift, cx, cy);
     if (IsDoubleClick(msg)) target->DblClick();
@@ -497,7 +517,15 @@ void TWinControl::DispatchMouse(TMessage& message) {
       captureControl_ = nullptr;
       if (GetCapture() == handle_) ReleaseCapture();
     }
+    bool clicks = msg == WM_LBUTTONUP && clickControl_ == target && cx >= 0 && cy >= 0 &&
+                  cx < target->Width() && cy < target->Height();
+    if (msg == WM_LBUTTONUP) clickControl_ = nullptr;
     target->MouseUp(ButtonOf(msg), shift, cx, cy);
+    // The release handler may have freed the control: it is no child then.
+    if (clicks && std::find(controls_.begin(), controls_.end(), target) != controls_.end() &&
+        target->ClicksOnRelease()) {
+      target->Click();
+    }
     if (!anyHeld) SetPointerControl(GraphicControlAt(x, y));
   }
 }
@@ -513,6 +541,7 @@ void TWinControl::InsertControl(TControl* control) {
 void TWinControl::RemoveControl(TControl* control) {
   if (pointerControl_ == control) pointerControl_ = nullptr;
   if (captureControl_ == control) captureControl_ = nullptr;
+  if (clickControl_ == control) clickControl_ = nullptr;
   auto it = std::find(controls_.begin(), controls_.end(), control);
   if (it != controls_.end()) controls_.erase(it);
 }
@@ -559,7 +588,8 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
   if (handle_ != nullptr) {
     RECT current;
     GetWindowRect(handle_, &current);
-    if (Parent() != nullptr) MapWindowPoints(nullptr, Parent()->Handle(), reinterpret_cast<POINT*>(&current), 2);
+    if (Parent() != nullptr)
+      MapWindowPoints(nullptr, Parent()->Handle(), reinterpret_cast<POINT*>(&current), 2);
     if (current.left != Left() || current.top != Top() || current.right - current.left != Width() ||
         current.bottom - current.top != Height()) {
       SetWindowPos(handle_, nullptr, Left(), Top(), Width(), Height(),
@@ -617,9 +647,13 @@ void TWinControl::Repaint() {
   }
 }
 
-void TWinControl::SetFocus() { ::SetFocus(Handle()); }
+void TWinControl::SetFocus() {
+  ::SetFocus(Handle());
+}
 
-bool TWinControl::Focused() const { return handle_ != nullptr && GetFocus() == handle_; }
+bool TWinControl::Focused() const {
+  return handle_ != nullptr && GetFocus() == handle_;
+}
 
 void TWinControl::AddLayoutChild(TComponent* child) {
   if (auto* control = dynamic_cast<TControl*>(child)) {
@@ -695,6 +729,8 @@ void TGraphicControl::WithParentCanvas(const std::function<void()>& draw) {
   RestoreDC(dc, saved);
 }
 
-void TGraphicControl::Invalidate() { TControl::Invalidate(); }
+void TGraphicControl::Invalidate() {
+  TControl::Invalidate();
+}
 
 }  // namespace tk

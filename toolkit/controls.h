@@ -107,6 +107,9 @@ class TControl : public TComponent {
   virtual void MouseLeave();
   virtual void Click();
   virtual void DblClick();
+  // Whether the parent turns a left press and release inside this graphic
+  // control into Click(). A control with a click test of its own says no.
+  virtual bool ClicksOnRelease() const { return true; }
 
  protected:
   virtual void WndProc(TMessage& message);
@@ -202,6 +205,7 @@ class TWinControl : public TControl {
   std::vector<TControl*> controls_;
   TControl* pointerControl_ = nullptr;  // graphic child under the pointer
   TControl* captureControl_ = nullptr;  // graphic child that holds the mouse
+  TControl* clickControl_ = nullptr;    // graphic child pressed by the left button
   bool trackingLeave_ = false;
   GdiObject<HBRUSH> backgroundBrush_;
 };

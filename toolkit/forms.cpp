@@ -37,7 +37,9 @@ DWORD StyleFor(TBorderStyle border) {
   return WS_POPUP;
 }
 
-DWORD ExStyleFor(TBorderStyle border) { return border == bsDialog ? WS_EX_DLGMODALFRAME : 0; }
+DWORD ExStyleFor(TBorderStyle border) {
+  return border == bsDialog ? WS_EX_DLGMODALFRAME : 0;
+}
 
 struct DisabledWindows {
   DWORD threadId;

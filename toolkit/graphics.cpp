@@ -14,13 +14,20 @@ COLORREF ColorToRGB(TColor color) {
 
 std::optional<TColor> ColorFromIdent(const std::wstring& name) {
   static const std::map<std::wstring, TColor> kColors = {
-      {L"clBlack", clBlack},         {L"clMaroon", clMaroon},
-      {L"clRed", clRed},             {L"clWhite", clWhite},
-      {L"clAqua", clAqua},           {L"clCream", clCream},
-      {L"clNone", clNone},           {L"clDefault", clDefault},
-      {L"clActiveCaption", clActiveCaption}, {L"clWindowText", clWindowText},
-      {L"clBtnFace", clBtnFace},     {L"clBtnText", clBtnText},
-      {L"clInfoText", clInfoText},   {L"clInfoBk", clInfoBk},
+      {L"clBlack", clBlack},
+      {L"clMaroon", clMaroon},
+      {L"clRed", clRed},
+      {L"clWhite", clWhite},
+      {L"clAqua", clAqua},
+      {L"clCream", clCream},
+      {L"clNone", clNone},
+      {L"clDefault", clDefault},
+      {L"clActiveCaption", clActiveCaption},
+      {L"clWindowText", clWindowText},
+      {L"clBtnFace", clBtnFace},
+      {L"clBtnText", clBtnText},
+      {L"clInfoText", clInfoText},
+      {L"clInfoBk", clInfoBk},
       {L"clWindow", clWindow},
   };
   auto it = kColors.find(name);
@@ -67,7 +74,9 @@ HBRUSH TCanvas::BrushHandle() {
   return brush_.Get();
 }
 
-void TCanvas::FillRect(const RECT& rect) { ::FillRect(dc_, &rect, BrushHandle()); }
+void TCanvas::FillRect(const RECT& rect) {
+  ::FillRect(dc_, &rect, BrushHandle());
+}
 
 void TCanvas::SetFont(TFont& font) {
   SelectObject(dc_, font.Handle());

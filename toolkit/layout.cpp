@@ -11,7 +11,9 @@ Exception LayoutError(int line, const std::wstring& what) {
   return Exception(L"Layout error at line " + std::to_wstring(line) + L": " + what);
 }
 
-bool IsIdentStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_'; }
+bool IsIdentStart(char c) {
+  return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_';
+}
 bool IsIdentChar(char c) {
   return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.';
 }
@@ -131,7 +133,8 @@ class Parser {
   }
 
   void SkipSpaces() {
-    while (pos_ < text_.size() && (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r')) {
+    while (pos_ < text_.size() &&
+           (text_[pos_] == ' ' || text_[pos_] == '\t' || text_[pos_] == '\r')) {
       ++pos_;
     }
   }
@@ -139,7 +142,8 @@ class Parser {
   void EndOfLine() {
     SkipSpaces();
     if (pos_ + 1 < text_.size() && text_[pos_] == '/' && text_[pos_ + 1] == '/') SkipComment();
-    if (pos_ < text_.size() && text_[pos_] != '\n') throw LayoutError(line_, L"end of line expected");
+    if (pos_ < text_.size() && text_[pos_] != '\n')
+      throw LayoutError(line_, L"end of line expected");
   }
 
   void SkipComment() {
@@ -221,7 +225,9 @@ std::wstring LayoutValue::Describe() const {
   return {};
 }
 
-LayoutObject ParseLayout(std::string_view utf8Text) { return Parser(utf8Text).ParseRoot(); }
+LayoutObject ParseLayout(std::string_view utf8Text) {
+  return Parser(utf8Text).ParseRoot();
+}
 
 std::wstring WideFromUtf8(std::string_view utf8) {
   std::wstring out;

@@ -55,7 +55,9 @@ TPopupMenu::~TPopupMenu() {
   if (owner_ != nullptr) DestroyWindow(owner_);
 }
 
-void TPopupMenu::Add(TMenuItem* item) { items_.push_back(item); }
+void TPopupMenu::Add(TMenuItem* item) {
+  items_.push_back(item);
+}
 
 void TPopupMenu::AddLayoutChild(TComponent* child) {
   auto* item = dynamic_cast<TMenuItem*>(child);
@@ -88,7 +90,8 @@ LRESULT CALLBACK TPopupMenu::OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* menu = reinterpret_cast<TPopupMenu*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  if (msg == WM_INITMENUPOPUP && menu != nullptr && menu->open_ == reinterpret_cast<HMENU>(wParam)) {
+  if (msg == WM_INITMENUPOPUP && menu != nullptr &&
+      menu->open_ == reinterpret_cast<HMENU>(wParam)) {
     // Handlers must not throw into the system's menu loop.
     try {
       menu->OnPopupOpened(menu, menu->open_);
@@ -113,9 +116,9 @@ void TPopupMenu::Popup(int x, int y) {
   // while the menu is open, and let the owner take one message afterwards.
   SetForegroundWindow(owner);
   open_ = menu.Get();
-  UINT chosen = static_cast<UINT>(TrackPopupMenuEx(
-      menu.Get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON, x, y, owner,
-      nullptr));
+  UINT chosen = static_cast<UINT>(
+      TrackPopupMenuEx(menu.Get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON,
+                       x, y, owner, nullptr));
   open_ = nullptr;
   PostMessageW(owner, WM_NULL, 0, 0);
   if (chosen >= 1 && chosen <= items_.size()) items_[chosen - 1]->Click();

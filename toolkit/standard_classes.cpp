@@ -1,4 +1,5 @@
 #include "toolkit/forms.h"
+#include "toolkit/image.h"
 #include "toolkit/menus.h"
 #include "toolkit/std_controls.h"
 #include "toolkit/tray_icon.h"
@@ -12,6 +13,7 @@ void RegisterStandardClasses(LayoutBinder& binder) {
       .Class<TButton>(L"TButton")
       .Class<TCheckBox>(L"TCheckBox")
       .Class<TListBox>(L"TListBox")
+      .Class<TImage>(L"TImage")
       .Class<TPopupMenu>(L"TPopupMenu")
       .Class<TMenuItem>(L"TMenuItem")
       .Class<TTrayIcon>(L"TTrayIcon");

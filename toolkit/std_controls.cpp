@@ -41,14 +41,18 @@ void TPanel::SetLayoutProperty(const std::wstring& name, const LayoutValue& valu
 
 // ------------------------------------------------------------------ TLabel
 
-TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) { SetBounds(0, 0, 65, 17); }
+TLabel::TLabel(TComponent* owner) : TGraphicControl(owner) {
+  SetBounds(0, 0, 65, 17);
+}
 
 void TLabel::SetCaption(const std::wstring& caption) {
   TControl::SetCaption(caption);
   AdjustSize();
 }
 
-void TLabel::Loaded() { AdjustSize(); }
+void TLabel::Loaded() {
+  AdjustSize();
+}
 
 void TLabel::AdjustSize() {
   if (!AutoSize || WordWrap || Parent() == nullptr || !Parent()->HandleAllocated()) return;
@@ -126,7 +130,9 @@ void TEdit::SetLayoutProperty(const std::wstring& name, const LayoutValue& value
 
 // ----------------------------------------------------------------- TButton
 
-TButton::TButton(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 75, 25); }
+TButton::TButton(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 75, 25);
+}
 
 void TButton::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
@@ -142,7 +148,9 @@ void TButton::CommandNotification(WORD code) {
 
 // --------------------------------------------------------------- TCheckBox
 
-TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) { SetBounds(0, 0, 97, 17); }
+TCheckBox::TCheckBox(TComponent* owner) : TWinControl(owner) {
+  SetBounds(0, 0, 97, 17);
+}
 
 void TCheckBox::CreateParams(TCreateParams& params) {
   TWinControl::CreateParams(params);
@@ -204,7 +212,9 @@ void TListBox::AddItem(const std::wstring& text) {
   if (index == LB_ERR || index == LB_ERRSPACE) throw EOutOfResources(L"Cannot add a list item");
 }
 
-int TListBox::Count() { return static_cast<int>(SendMessageW(Handle(), LB_GETCOUNT, 0, 0)); }
+int TListBox::Count() {
+  return static_cast<int>(SendMessageW(Handle(), LB_GETCOUNT, 0, 0));
+}
 
 std::wstring TListBox::Item(int index) {
   LRESULT length = SendMessageW(Handle(), LB_GETTEXTLEN, index, 0);

@@ -1,0 +1,21 @@
+#include "controls/skin_resource.h"
+
+#include <vector>
+
+namespace controls {
+
+std::unique_ptr<tk::TBitmap> LoadSkinBitmap(const tk::TComponent& control,
+                                            const tk::LayoutValue& value,
+                                            tk::LayoutContext& context) {
+  std::vector<uint8_t> bytes = context.Resource(value);
+  auto bitmap = std::make_unique<tk::TBitmap>();
+  try {
+    bitmap->LoadFromBmpBytes(bytes);
+  } catch (const tk::Exception& error) {
+    throw tk::Exception(L"Picture " + value.AsString() + L" of " + control.Name() + L": " +
+                        error.Message());
+  }
+  return bitmap;
+}
+
+}  // namespace controls

@@ -1,0 +1,15 @@
+#pragma once
+// The picture of a layout's skin property: a BMP file stored as a resource.
+
+#include <memory>
+
+#include "toolkit/bitmap.h"
+#include "toolkit/layout.h"
+
+namespace controls {
+
+std::unique_ptr<tk::TBitmap> LoadSkinBitmap(const tk::TComponent& control,
+                                            const tk::LayoutValue& value,
+                                            tk::LayoutContext& context);
+
+}  // namespace controls

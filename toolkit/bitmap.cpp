@@ -1,0 +1,281 @@
+#include "toolkit/bitmap.h"
+
+#include <cstring>
+#include <vector>
+
+#include "toolkit/exception.h"
+
+namespace tk {
+
+namespace {
+
+// Larger pictures are refused before any memory is reserved for them.
+constexpr int32_t kMaxBitmapDimension = 16384;
+
+constexpr uint32_t kBiRgb = 0;
+constexpr uint32_t kBiRle8 = 1;
+constexpr uint32_t kBiRle4 = 2;
+constexpr uint32_t kBiBitfields = 3;
+
+uint16_t ReadU16(std::span<const uint8_t> b, size_t at) {
+  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
+}
+
+uint32_t ReadU32(std::span<const uint8_t> b, size_t at) {
+  return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
+         (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
+}
+
+[[noreturn]] void Damaged(const std::wstring& why) {
+  throw Exception(L"Bitmap data is damaged: " + why);
+}
+
+BITMAPINFO TopDown24(int width, int height) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 24;
+  info.bmiHeader.biCompression = BI_RGB;
+  return info;
+}
+
+GdiObject<HBITMAP> CreateSection24(int width, int height, uint8_t*& bits) {
+  if (width <= 0 || height <= 0 || width > kMaxBitmapDimension || height > kMaxBitmapDimension) {
+    throw Exception(L"Bitmap size " + std::to_wstring(width) + L" x " + std::to_wstring(height) +
+                    L" is not supported");
+  }
+  BITMAPINFO info = TopDown24(width, height);
+  void* raw = nullptr;
+  GdiObject<HBITMAP> section(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0));
+  if (!section || raw == nullptr) throw EOutOfResources(L"Cannot create a bitmap");
+  bits = static_cast<uint8_t*>(raw);
+  return section;
+}
+
+// The checked parts of a BMP file, ready for GDI to convert.
+struct BmpLayout {
+  std::vector<uint32_t> info;  // header, masks and colour table, aligned
+  size_t bitsOffset = 0;
+  int32_t width = 0;
+  int32_t height = 0;  // rows, always positive
+};
+
+BmpLayout CheckBmp(std::span<const uint8_t> bytes) {
+  constexpr size_t kFileHeader = 14;
+  if (bytes.size() < kFileHeader + 4 || bytes[0] != 'B' || bytes[1] != 'M') {
+    throw Exception(L"Bitmap data is not a BMP file");
+  }
+  const uint32_t offBits = ReadU32(bytes, 10);
+  const uint32_t headerSize = ReadU32(bytes, kFileHeader);
+  if (headerSize < sizeof(BITMAPINFOHEADER) || headerSize > 1024) {
+    Damaged(L"unsupported header of " + std::to_wstring(headerSize) + L" bytes");
+  }
+  if (kFileHeader + headerSize > bytes.size()) Damaged(L"the header is cut off");
+  const auto width = static_cast<int32_t>(ReadU32(bytes, 18));
+  const auto height = static_cast<int32_t>(ReadU32(bytes, 22));
+  const uint16_t planes = ReadU16(bytes, 26);
+  const uint16_t bpp = ReadU16(bytes, 28);
+  const uint32_t compression = ReadU32(bytes, 30);
+  const uint32_t sizeImage = ReadU32(bytes, 34);
+  const uint32_t colorsUsed = ReadU32(bytes, 46);
+
+  if (width <= 0 || height == 0 || height == INT32_MIN) Damaged(L"no picture size");
+  const int32_t rows = height < 0 ? -height : height;
+  if (width > kMaxBitmapDimension || rows > kMaxBitmapDimension) {
+    throw Exception(L"Bitmap size " + std::to_wstring(width) + L" x " + std::to_wstring(rows) +
+                    L" is not supported");
+  }
+  if (planes != 1) Damaged(L"plane count " + std::to_wstring(planes));
+  bool formatOk = false;
+  switch (compression) {
+    case kBiRgb:
+      formatOk = bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32;
+      break;
+    case kBiRle8:
+      formatOk = bpp == 8 && height > 0;
+      break;
+    case kBiRle4:
+      formatOk = bpp == 4 && height > 0;
+      break;
+    case kBiBitfields:
+      formatOk = bpp == 16 || bpp == 32;
+      break;
+    default:
+      break;
+  }
+  if (!formatOk) {
+    Damaged(L"unsupported format (" + std::to_wstring(bpp) + L" bits, compression " +
+            std::to_wstring(compression) + L")");
+  }
+
+  uint64_t tableBytes = 0;
+  if (bpp <= 8) {
+    const uint64_t maxColors = uint64_t{1} << bpp;
+    if (colorsUsed > maxColors) Damaged(L"colour table too long");
+    tableBytes = (colorsUsed != 0 ? colorsUsed : maxColors) * 4;
+  } else if (compression == kBiBitfields && headerSize == sizeof(BITMAPINFOHEADER)) {
+    tableBytes = 12;  // the three masks follow the short header
+  }
+  const uint64_t infoBytes = headerSize + tableBytes;
+  if (kFileHeader + infoBytes > bytes.size()) Damaged(L"the colour table is cut off");
+  if (offBits < kFileHeader + headerSize || offBits >= bytes.size()) {
+    Damaged(L"pixel data outside the file");
+  }
+  uint64_t pixelBytes = 0;
+  if (compression == kBiRle8 || compression == kBiRle4) {
+    if (sizeImage == 0) Damaged(L"compressed data without a size");
+    pixelBytes = sizeImage;
+  } else {
+    pixelBytes = ((uint64_t{static_cast<uint32_t>(width)} * bpp + 31) / 32) * 4 *
+                 static_cast<uint64_t>(rows);
+  }
+  if (offBits + pixelBytes > bytes.size()) Damaged(L"the pixel data is cut off");
+
+  BmpLayout layout;
+  layout.info.resize((infoBytes + 3) / 4);
+  std::memcpy(layout.info.data(), bytes.data() + kFileHeader, infoBytes);
+  if (bpp > 8) {
+    // A true-colour file may list colours it was drawn with; they mean nothing
+    // here, and GDI is kept from reading such a list past what was checked.
+    std::memset(reinterpret_cast<uint8_t*>(layout.info.data()) + 32, 0, 4);
+  }
+  layout.bitsOffset = offBits;
+  layout.width = width;
+  layout.height = rows;
+  return layout;
+}
+
+}  // namespace
+
+TBitmap::~TBitmap() = default;
+
+void TBitmap::Adopt(GdiObject<HBITMAP> handle, uint8_t* bits, int width, int height) {
+  handle_ = std::move(handle);
+  bits_ = bits;
+  width_ = handle_ ? width : 0;
+  height_ = handle_ ? height : 0;
+  Changed();
+}
+
+void TBitmap::LoadFromResourceName(const std::wstring& name) {
+  HMODULE module = GetModuleHandleW(nullptr);
+  if (FindResourceW(module, name.c_str(), MAKEINTRESOURCEW(2) /* RT_BITMAP */) == nullptr) {
+    throw Exception(L"Bitmap resource " + name + L" not found");
+  }
+  GdiObject<HBITMAP> loaded(static_cast<HBITMAP>(
+      LoadImageW(module, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  BITMAP info{};
+  if (!loaded || GetObjectW(loaded.Get(), sizeof(info), &info) == 0) {
+    throw Exception(L"Bitmap resource " + name + L" cannot be read");
+  }
+  uint8_t* bits = nullptr;
+  GdiObject<HBITMAP> section = CreateSection24(info.bmWidth, info.bmHeight, bits);
+  BITMAPINFO target = TopDown24(info.bmWidth, info.bmHeight);
+  MemoryBitmapDc dc(nullptr);
+  if (GetDIBits(dc.Get(), loaded.Get(), 0, static_cast<UINT>(info.bmHeight), bits, &target,
+                DIB_RGB_COLORS) != info.bmHeight) {
+    throw Exception(L"Bitmap resource " + name + L" cannot be read");
+  }
+  Adopt(std::move(section), bits, info.bmWidth, info.bmHeight);
+}
+
+void TBitmap::LoadFromBmpBytes(std::span<const uint8_t> bytes) {
+  BmpLayout layout = CheckBmp(bytes);
+  uint8_t* bits = nullptr;
+  GdiObject<HBITMAP> section = CreateSection24(layout.width, layout.height, bits);
+  MemoryBitmapDc dc(nullptr);
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(layout.info.data());
+  if (SetDIBits(dc.Get(), section.Get(), 0, static_cast<UINT>(layout.height),
+                bytes.data() + layout.bitsOffset, info, DIB_RGB_COLORS) == 0) {
+    Damaged(L"the pixel data cannot be decoded");
+  }
+  GdiFlush();
+  Adopt(std::move(section), bits, layout.width, layout.height);
+}
+
+void TBitmap::Assign(const TBitmap& source) {
+  if (&source == this) {
+    Changed();
+    return;
+  }
+  transparentColor_ = source.transparentColor_;
+  if (source.Empty()) {
+    Adopt(GdiObject<HBITMAP>(), nullptr, 0, 0);
+    return;
+  }
+  GdiFlush();
+  uint8_t* bits = nullptr;
+  GdiObject<HBITMAP> section = CreateSection24(source.width_, source.height_, bits);
+  std::memcpy(
+      bits, source.bits_,
+      static_cast<size_t>(Bgr24Stride(source.width_)) * static_cast<size_t>(source.height_));
+  Adopt(std::move(section), bits, source.width_, source.height_);
+}
+
+void TBitmap::SetSize(int width, int height) {
+  if (width == 0 && height == 0) {
+    Adopt(GdiObject<HBITMAP>(), nullptr, 0, 0);
+    return;
+  }
+  uint8_t* bits = nullptr;
+  GdiObject<HBITMAP> section = CreateSection24(width, height, bits);
+  Adopt(std::move(section), bits, width, height);
+}
+
+TColor TBitmap::TransparentColor() const {
+  if (transparentColor_) return *transparentColor_;
+  if (Empty()) return clNone;
+  return static_cast<TColor>(Pixel(0, height_ - 1));
+}
+
+COLORREF TBitmap::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    throw Exception(L"Pixel " + std::to_wstring(x) + L", " + std::to_wstring(y) +
+                    L" lies outside the bitmap");
+  }
+  GdiFlush();
+  return Bgr24Pixel(Rows(), x, y);
+}
+
+ConstBgr24Rows TBitmap::Rows() const {
+  GdiFlush();
+  return {bits_, width_, height_, Bgr24Stride(width_)};
+}
+
+Bgr24Rows TBitmap::MutableRows() {
+  GdiFlush();
+  return {bits_, width_, height_, Bgr24Stride(width_)};
+}
+
+void TBitmap::Draw(TCanvas& canvas, int x, int y) const {
+  if (Empty()) return;
+  TBitmapCanvas source(*this);
+  BitBlt(canvas.Handle(), x, y, width_, height_, source.Handle(), 0, 0, SRCCOPY);
+}
+
+void TBitmap::Draw(TCanvas& canvas, const RECT& dest) const {
+  if (Empty()) return;
+  TBitmapCanvas source(*this);
+  int oldMode = SetStretchBltMode(canvas.Handle(), COLORONCOLOR);
+  StretchBlt(canvas.Handle(), dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top,
+             source.Handle(), 0, 0, width_, height_, SRCCOPY);
+  SetStretchBltMode(canvas.Handle(), oldMode);
+}
+
+void TBitmap::DrawTransparent(TCanvas& canvas, const RECT& dest) const {
+  if (Empty()) return;
+  TBitmapCanvas source(*this);
+  TransparentBlt(canvas.Handle(), dest.left, dest.top, dest.right - dest.left,
+                 dest.bottom - dest.top, source.Handle(), 0, 0, width_, height_,
+                 ColorToRGB(TransparentColor()));
+}
+
+TBitmapCanvas::TBitmapCanvas(const TBitmap& bitmap) : dc_(bitmap.Handle()) {
+  SetHandle(dc_.Get());
+}
+
+TBitmapCanvas::~TBitmapCanvas() = default;
+
+}  // namespace tk

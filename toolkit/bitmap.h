@@ -1,0 +1,82 @@
+#pragma once
+// Bitmaps: a 24-bit device-independent section owned by the bitmap object,
+// loaded from a named bitmap resource or from the bytes of a BMP file.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "toolkit/graphics.h"
+#include "toolkit/picture.h"
+#include "toolkit/pixels.h"
+
+namespace tk {
+
+class TBitmap : public TGraphic {
+ public:
+  TBitmap() = default;
+  ~TBitmap() override;
+
+  int Width() const override { return width_; }
+  int Height() const override { return height_; }
+
+  // A bitmap resource (RT_BITMAP) of the executable. Raises when it is
+  // missing or unreadable; the bitmap keeps its picture then.
+  void LoadFromResourceName(const std::wstring& name);
+  // The bytes of a whole BMP file, such as one stored as RCDATA.
+  void LoadFromBmpBytes(std::span<const uint8_t> bytes);
+  // A deep copy of source's picture and transparent colour; the handlers
+  // stay with each object.
+  void Assign(const TBitmap& source);
+  // A new picture of the given size, black; 0 × 0 empties the bitmap.
+  void SetSize(int width, int height);
+
+  // The colour that transparent drawing leaves out: the one set, else the
+  // colour of the bottom-left pixel.
+  TColor TransparentColor() const;
+  void SetTransparentColor(TColor color) { transparentColor_ = color; }
+
+  // At its own size with the top-left corner at (x, y), opaque.
+  void Draw(TCanvas& canvas, int x, int y) const;
+  // Scaled into dest, opaque.
+  void Draw(TCanvas& canvas, const RECT& dest) const override;
+  // Scaled into dest, leaving the transparent colour's pixels out.
+  void DrawTransparent(TCanvas& canvas, const RECT& dest) const;
+
+  // The bitmap object itself, for pattern brushes (TCanvas::SetBrushBitmap).
+  // It stays owned by this bitmap; nothing while the bitmap is empty.
+  HBITMAP Handle() const { return handle_.Get(); }
+
+  // Direct access to the pixels. GDI drawing into the bitmap is flushed
+  // before these are read.
+  COLORREF Pixel(int x, int y) const;
+  ConstBgr24Rows Rows() const;
+  Bgr24Rows MutableRows();
+
+ private:
+  void Adopt(GdiObject<HBITMAP> handle, uint8_t* bits, int width, int height);
+
+  GdiObject<HBITMAP> handle_;
+  uint8_t* bits_ = nullptr;
+  int width_ = 0;
+  int height_ = 0;
+  std::optional<TColor> transparentColor_;
+};
+
+// A canvas drawing into a bitmap, through a memory device context that
+// holds the bitmap for the canvas's lifetime.
+class TBitmapCanvas : public TCanvas {
+ public:
+  explicit TBitmapCanvas(const TBitmap& bitmap);
+  ~TBitmapCanvas() override;
+  TBitmapCanvas(const TBitmapCanvas&) = delete;
+  TBitmapCanvas& operator=(const TBitmapCanvas&) = delete;
+
+ private:
+  MemoryBitmapDc dc_;
+};
+
+}  // namespace tk

@@ -1,0 +1,129 @@
+#include "toolkit/picture.h"
+
+#include <algorithm>
+#include <array>
+
+#include "toolkit/bitmap.h"
+#include "toolkit/exception.h"
+#include "toolkit/pixels.h"
+#include "toolkit/png/png_decoder.h"
+
+namespace tk {
+
+namespace {
+
+constexpr std::array<uint8_t, 8> kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+}  // namespace
+
+bool IsPngSignature(std::span<const uint8_t> bytes) {
+  return bytes.size() >= kPngSignature.size() &&
+         std::equal(kPngSignature.begin(), kPngSignature.end(), bytes.begin());
+}
+
+MemoryBitmapDc::MemoryBitmapDc(HBITMAP bitmap) : dc_(CreateCompatibleDC(nullptr)) {
+  if (dc_ == nullptr) throw EOutOfResources(L"Cannot create a memory device context");
+  if (bitmap != nullptr) {
+    previous_ = SelectObject(dc_, bitmap);
+    if (previous_ == nullptr) {
+      DeleteDC(dc_);
+      throw EOutOfResources(L"Cannot select the bitmap into a device context");
+    }
+  }
+}
+
+MemoryBitmapDc::~MemoryBitmapDc() {
+  // Drawing into a DIB section may be batched: finish it before anyone reads
+  // the pixels.
+  GdiFlush();
+  if (previous_ != nullptr) SelectObject(dc_, previous_);
+  DeleteDC(dc_);
+}
+
+// ------------------------------------------------------------- TPngGraphic
+
+TPngGraphic::~TPngGraphic() = default;
+
+void TPngGraphic::LoadFromBytes(std::span<const uint8_t> bytes) {
+  PngImage image = DecodePng(bytes);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = static_cast<LONG>(image.width);
+  info.bmiHeader.biHeight = -static_cast<LONG>(image.height);  // rows top-down, as decoded
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* raw = nullptr;
+  GdiObject<HBITMAP> dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0));
+  if (!dib || raw == nullptr) throw EOutOfResources(L"Cannot create a bitmap for a PNG picture");
+  PremultiplyRgbaToBgra(image.rgba,
+                        std::span<uint8_t>(static_cast<uint8_t*>(raw), image.rgba.size()));
+  dib_ = std::move(dib);
+  width_ = static_cast<int>(image.width);
+  height_ = static_cast<int>(image.height);
+  hasAlpha_ = image.hasAlpha;
+  Changed();
+}
+
+void TPngGraphic::Draw(TCanvas& canvas, const RECT& dest) const {
+  if (Empty()) return;
+  MemoryBitmapDc source(dib_.Get());
+  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  AlphaBlend(canvas.Handle(), dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top,
+             source.Get(), 0, 0, width_, height_, blend);
+}
+
+// ---------------------------------------------------------------- TPicture
+
+TPicture::TPicture() = default;
+TPicture::~TPicture() = default;
+
+void TPicture::SetGraphic(std::unique_ptr<TGraphic> graphic) {
+  if (graphic != nullptr) graphic->OnChange = TNotifyEvent::Bind<&TPicture::GraphicChanged>(this);
+  graphic_ = std::move(graphic);
+  OnChange(this);
+}
+
+void TPicture::GraphicChanged(TObject* /*sender*/) {
+  OnChange(this);
+}
+
+TBitmap& TPicture::Bitmap() {
+  auto* bitmap = dynamic_cast<TBitmap*>(graphic_.get());
+  if (bitmap == nullptr) {
+    auto created = std::make_unique<TBitmap>();
+    bitmap = created.get();
+    SetGraphic(std::move(created));
+  }
+  return *bitmap;
+}
+
+void TPicture::Assign(const TBitmap& source) {
+  if (auto* bitmap = dynamic_cast<TBitmap*>(graphic_.get())) {
+    bitmap->Assign(source);  // announced by the bitmap's own notification
+    return;
+  }
+  auto copy = std::make_unique<TBitmap>();
+  copy->Assign(source);
+  SetGraphic(std::move(copy));
+}
+
+void TPicture::LoadFromBytes(std::span<const uint8_t> bytes) {
+  if (IsPngSignature(bytes)) {
+    auto png = std::make_unique<TPngGraphic>();
+    png->LoadFromBytes(bytes);
+    SetGraphic(std::move(png));
+  } else if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->LoadFromBmpBytes(bytes);
+    SetGraphic(std::move(bitmap));
+  } else {
+    throw Exception(L"Picture data is neither a PNG nor a BMP file");
+  }
+}
+
+void TPicture::Clear() {
+  SetGraphic(nullptr);
+}
+
+}  // namespace tk

@@ -1,0 +1,68 @@
+#include "toolkit/pixels.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "toolkit/exception.h"
+
+namespace tk {
+
+namespace {
+
+uint32_t ReadBgr(const uint8_t* p) {
+  return static_cast<uint32_t>(p[2]) | (static_cast<uint32_t>(p[1]) << 8) |
+         (static_cast<uint32_t>(p[0]) << 16);
+}
+
+void WriteBgr(uint8_t* p, uint32_t colour) {
+  p[0] = static_cast<uint8_t>(colour >> 16);
+  p[1] = static_cast<uint8_t>(colour >> 8);
+  p[2] = static_cast<uint8_t>(colour);
+}
+
+// c * a / 255, rounded to nearest, exact for every byte pair.
+uint8_t ScaleByAlpha(uint8_t c, uint8_t a) {
+  unsigned t = static_cast<unsigned>(c) * a + 128;
+  return static_cast<uint8_t>((t + (t >> 8)) >> 8);
+}
+
+}  // namespace
+
+int32_t Bgr24Stride(int32_t width) {
+  return ((width * 3) + 3) & ~3;
+}
+
+uint32_t Bgr24Pixel(const ConstBgr24Rows& rows, int32_t x, int32_t y) {
+  return ReadBgr(rows.bits + static_cast<ptrdiff_t>(y) * rows.stride +
+                 static_cast<ptrdiff_t>(x) * 3);
+}
+
+void CopyBgr24ReplacingKey(const ConstBgr24Rows& source, const Bgr24Rows& target, uint32_t key,
+                           uint32_t fill) {
+  key &= 0x00FFFFFFU;
+  const int32_t width = std::min(source.width, target.width);
+  const int32_t height = std::min(source.height, target.height);
+  for (int32_t y = 0; y < height; ++y) {
+    const uint8_t* from = source.bits + static_cast<ptrdiff_t>(y) * source.stride;
+    uint8_t* to = target.bits + static_cast<ptrdiff_t>(y) * target.stride;
+    for (int32_t x = 0; x < width; ++x, from += 3, to += 3) {
+      uint32_t colour = ReadBgr(from);
+      WriteBgr(to, colour == key ? fill : colour);
+    }
+  }
+}
+
+void PremultiplyRgbaToBgra(std::span<const uint8_t> rgba, std::span<uint8_t> bgra) {
+  if (rgba.size() != bgra.size() || rgba.size() % 4 != 0) {
+    throw Exception(L"Pixel buffers of different sizes");
+  }
+  for (size_t i = 0; i < rgba.size(); i += 4) {
+    const uint8_t a = rgba[i + 3];
+    bgra[i + 0] = ScaleByAlpha(rgba[i + 2], a);
+    bgra[i + 1] = ScaleByAlpha(rgba[i + 1], a);
+    bgra[i + 2] = ScaleByAlpha(rgba[i + 0], a);
+    bgra[i + 3] = a;
+  }
+}
+
+}  // namespace tk

@@ -1,0 +1,41 @@
+#pragma once
+// Pixel work on plain memory, free of platform code: the bitmap and picture
+// classes hand their device-independent rows to these.
+
+#include <cstdint>
+#include <span>
+
+namespace tk {
+
+// Rows of 24-bit pixels in blue, green, red order, top-down, `stride` bytes
+// apart.
+struct Bgr24Rows {
+  uint8_t* bits = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t stride = 0;
+};
+
+struct ConstBgr24Rows {
+  const uint8_t* bits = nullptr;
+  int32_t width = 0;
+  int32_t height = 0;
+  int32_t stride = 0;
+};
+
+// Bytes from one row to the next of a 24-bit device-independent bitmap.
+int32_t Bgr24Stride(int32_t width);
+
+// Colours here are 0x00BBGGRR, as GDI writes them.
+uint32_t Bgr24Pixel(const ConstBgr24Rows& rows, int32_t x, int32_t y);
+
+// Copies source onto target with both top-left corners together, cut to the
+// smaller of the two; source pixels of colour `key` are written as `fill`.
+void CopyBgr24ReplacingKey(const ConstBgr24Rows& source, const Bgr24Rows& target, uint32_t key,
+                           uint32_t fill);
+
+// Straight R, G, B, A pixels into the premultiplied B, G, R, A pixels that
+// alpha blending reads. Both spans hold the same number of pixels.
+void PremultiplyRgbaToBgra(std::span<const uint8_t> rgba, std::span<uint8_t> bgra);
+
+}  // namespace tk

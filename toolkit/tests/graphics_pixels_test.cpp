@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "toolkit/exception.h"
+#include "toolkit/pixels.h"
+
+namespace tk {
+namespace {
+
+TEST(PremultiplyRgbaToBgra, RoundsEveryChannelAlphaPairToNearest) {
+  // One pixel per (channel value, alpha) pair, the value in red, green and
+  // blue at once.
+  std::vector<uint8_t> rgba;
+  rgba.reserve(size_t{256} * 256 * 4);
+  for (int a = 0; a < 256; ++a) {
+    for (int c = 0; c < 256; ++c) {
+      rgba.insert(rgba.end(), {static_cast<uint8_t>(c), static_cast<uint8_t>(c),
+                               static_cast<uint8_t>(c), static_cast<uint8_t>(a)});
+    }
+  }
+  std::vector<uint8_t> bgra(rgba.size());
+  PremultiplyRgbaToBgra(rgba, bgra);
+  for (int a = 0; a < 256; ++a) {
+    for (int c = 0; c < 256; ++c) {
+      size_t i = (static_cast<size_t>(a) * 256 + c) * 4;
+      auto expected = static_cast<int>(std::lround(c * a / 255.0));
+      ASSERT_EQ(bgra[i], expected) << "c=" << c << " a=" << a;
+      ASSERT_EQ(bgra[i + 3], a);
+    }
+  }
+}
+
+TEST(PremultiplyRgbaToBgra, SwapsRedAndBlue) {
+  const std::vector<uint8_t> rgba = {10, 20, 30, 255, 200, 100, 50, 0};
+  std::vector<uint8_t> bgra(rgba.size());
+  PremultiplyRgbaToBgra(rgba, bgra);
+  EXPECT_EQ(bgra, (std::vector<uint8_t>{30, 20, 10, 255, 0, 0, 0, 0}));
+}
+
+TEST(PremultiplyRgbaToBgra, RefusesBuffersOfDifferentSizes) {
+  const std::vector<uint8_t> rgba(8);
+  std::vector<uint8_t> bgra(4);
+  EXPECT_THROW(PremultiplyRgbaToBgra(rgba, bgra), Exception);
+}
+
+// A 24-bit image in memory, each row padded to four bytes like a DIB's.
+struct Image {
+  Image(int32_t w, int32_t h, uint8_t fill) : width(w), height(h), stride(Bgr24Stride(w)) {
+    bytes.assign(static_cast<size_t>(stride) * h, fill);
+  }
+  void Set(int32_t x, int32_t y, uint32_t colour) {
+    uint8_t* p = &bytes[static_cast<size_t>(y) * stride + static_cast<size_t>(x) * 3];
+    p[0] = static_cast<uint8_t>(colour >> 16);
+    p[1] = static_cast<uint8_t>(colour >> 8);
+    p[2] = static_cast<uint8_t>(colour);
+  }
+  uint32_t Get(int32_t x, int32_t y) const { return Bgr24Pixel(View(), x, y); }
+  ConstBgr24Rows View() const { return {bytes.data(), width, height, stride}; }
+  Bgr24Rows Mutable() { return {bytes.data(), width, height, stride}; }
+
+  int32_t width, height, stride;
+  std::vector<uint8_t> bytes;
+};
+
+TEST(Bgr24Stride, PadsRowsToFourBytes) {
+  EXPECT_EQ(Bgr24Stride(1), 4);
+  EXPECT_EQ(Bgr24Stride(3), 12);
+  EXPECT_EQ(Bgr24Stride(5), 16);
+  EXPECT_EQ(Bgr24Stride(70), 212);
+}
+
+TEST(CopyBgr24ReplacingKey, KeyPixelsTakeTheFillOthersAreCopied) {
+  constexpr uint32_t kKey = 0x00FF00FF;
+  constexpr uint32_t kFill = 0x00C0C0C0;
+  Image source(3, 2, 0);
+  source.Set(0, 0, kKey);
+  source.Set(1, 0, 0x00123456);
+  source.Set(2, 0, kKey + 1);  // one step off the key stays
+  source.Set(0, 1, 0x00000000);
+  source.Set(1, 1, kKey);
+  source.Set(2, 1, 0x00FFFFFF);
+  Image target(3, 2, 0x77);
+  CopyBgr24ReplacingKey(source.View(), target.Mutable(), kKey, kFill);
+  EXPECT_EQ(target.Get(0, 0), kFill);
+  EXPECT_EQ(target.Get(1, 0), 0x00123456U);
+  EXPECT_EQ(target.Get(2, 0), kKey + 1);
+  EXPECT_EQ(target.Get(0, 1), 0x00000000U);
+  EXPECT_EQ(target.Get(1, 1), kFill);
+  EXPECT_EQ(target.Get(2, 1), 0x00FFFFFFU);
+  // Row padding is not the picture's and stays as it was.
+  EXPECT_EQ(target.bytes[9], 0x77);
+  EXPECT_EQ(target.bytes[11], 0x77);
+}
+
+TEST(CopyBgr24ReplacingKey, SmallerSourceLeavesTheRestOfTheTarget) {
+  Image source(2, 1, 0x10);
+  Image target(4, 3, 0x99);
+  CopyBgr24ReplacingKey(source.View(), target.Mutable(), 0x00FFFFFF, 0);
+  EXPECT_EQ(target.Get(1, 0), 0x00101010U);
+  EXPECT_EQ(target.Get(2, 0), 0x00999999U);
+  EXPECT_EQ(target.Get(0, 1), 0x00999999U);
+}
+
+TEST(CopyBgr24ReplacingKey, LargerSourceIsCutAtTheTargetsEdges) {
+  Image source(5, 4, 0x20);
+  source.Set(1, 1, 0x00ABCDEF);
+  Image target(2, 2, 0);
+  CopyBgr24ReplacingKey(source.View(), target.Mutable(), 0x00FFFFFF, 0);
+  EXPECT_EQ(target.Get(0, 0), 0x00202020U);
+  EXPECT_EQ(target.Get(1, 1), 0x00ABCDEFU);
+}
+
+}  // namespace
+}  // namespace tk
