@@ -146,18 +146,24 @@ void TForm2::FormResize(tk::TObject* /*sender*/) {
   FitBrowser();
 }
 
-void TForm2::WebBrowser1DownloadComplete(tk::TObject* /*sender*/) { FitBrowser(); }
+void TForm2::WebBrowser1DownloadComplete(tk::TObject* /*sender*/) {
+  FitBrowser();
+}
 
-void TForm2::Panel1Enter(tk::TObject* /*sender*/) { FitBrowser(); }
+void TForm2::Panel1Enter(tk::TObject* /*sender*/) {
+  FitBrowser();
+}
 
-void TForm2::NavigateGame(VARIANT* URL, VARIANT* Flags, VARIANT* TargetFrameName,
-                          VARIANT* PostData, VARIANT* Headers) {
+void TForm2::NavigateGame(VARIANT* URL, VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData,
+                          VARIANT* Headers) {
   FGameStarted = true;
-  std::wstring url = browser::VariantToWide(*URL);
+  std::wstring url = browser::VariantToString(*URL);
   WebBrowser1->Navigate(url, Flags, TargetFrameName, PostData, Headers);
 }
 
-void TForm2::RefreshPage() { WebBrowser1->Navigate(WebBrowser1->LocationURL()); }
+void TForm2::RefreshPage() {
+  WebBrowser1->Navigate(WebBrowser1->LocationURL());
+}
 
 void TForm2::WebBrowser1DocumentComplete(tk::TObject* /*sender*/, IDispatch* /*pDisp*/,
                                          VARIANT* /*URL*/) {
@@ -169,7 +175,9 @@ void TForm2::WebBrowser1DocumentComplete(tk::TObject* /*sender*/, IDispatch* /*p
   if (title) Label1->SetCaption(*title);
 }
 
-void TForm2::N1Click(tk::TObject* /*sender*/) { RefreshPage(); }
+void TForm2::N1Click(tk::TObject* /*sender*/) {
+  RefreshPage();
+}
 
 void TForm2::ApplySizeMode(game::SizeMode mode) {
   game::SizeModeOutcome outcome =
@@ -198,8 +206,12 @@ void TForm2::GraphicControl12Click(tk::TObject* /*sender*/) {
 void TForm2::GraphicControl15Click(tk::TObject* /*sender*/) {
   ApplySizeMode(game::kSizeModeNormal);
 }
-void TForm2::Panel1DblClick(tk::TObject* /*sender*/) { ApplySizeMode(game::kSizeModeToggle); }
-void TForm2::N4Click(tk::TObject* /*sender*/) { ApplySizeMode(game::kSizeModeNormal); }
+void TForm2::Panel1DblClick(tk::TObject* /*sender*/) {
+  ApplySizeMode(game::kSizeModeToggle);
+}
+void TForm2::N4Click(tk::TObject* /*sender*/) {
+  ApplySizeMode(game::kSizeModeNormal);
+}
 
 void TForm2::GraphicControl13Click(tk::TObject* /*sender*/) {
   ShowWindow(Handle(), SW_MINIMIZE);
@@ -209,9 +221,9 @@ void TForm2::WndProc(tk::TMessage& message) {
   if (message.Msg == WM_NCHITTEST) {
     RECT r;
     GetWindowRect(Handle(), &r);
-    std::optional<game::FrameHit> hit = game::GameFrameHitTest(
-        game::PointFromLParam(static_cast<uint32_t>(message.LParam)),
-        {r.left, r.top, r.right - r.left, r.bottom - r.top}, FMaximized);
+    std::optional<game::FrameHit> hit =
+        game::GameFrameHitTest(game::PointFromLParam(static_cast<uint32_t>(message.LParam)),
+                               {r.left, r.top, r.right - r.left, r.bottom - r.top}, FMaximized);
     if (hit) {
       message.Result = static_cast<LRESULT>(*hit);
       return;
@@ -268,17 +280,27 @@ void TForm2::ExitGame() {
   std::exit(0);
 }
 
-void TForm2::GraphicControl11Click(tk::TObject* /*sender*/) { ExitGame(); }
-void TForm2::N5Click(tk::TObject* /*sender*/) { ExitGame(); }
-void TForm2::N6Click(tk::TObject* /*sender*/) { ExitGame(); }
+void TForm2::GraphicControl11Click(tk::TObject* /*sender*/) {
+  ExitGame();
+}
+void TForm2::N5Click(tk::TObject* /*sender*/) {
+  ExitGame();
+}
+void TForm2::N6Click(tk::TObject* /*sender*/) {
+  ExitGame();
+}
 
 void TForm2::ShowFromTray() {
   Show();
   TrayIcon1->SetVisible(false);
 }
 
-void TForm2::TrayIcon1Click(tk::TObject* /*sender*/) { ShowFromTray(); }
-void TForm2::N7Click(tk::TObject* /*sender*/) { ShowFromTray(); }
+void TForm2::TrayIcon1Click(tk::TObject* /*sender*/) {
+  ShowFromTray();
+}
+void TForm2::N7Click(tk::TObject* /*sender*/) {
+  ShowFromTray();
+}
 
 void TForm2::AEMessage(MSG& Msg, bool& Handled) {
   if (Msg.message != WM_KEYDOWN) return;

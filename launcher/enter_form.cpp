@@ -20,6 +20,15 @@ constexpr wchar_t kPageBackgroundScript[] = L"document.body.style.backgroundColo
 constexpr int kParkedLeft = -1000;
 constexpr int kDesignedLeft = -3;
 
+// The event's URL argument takes the game URL as a string variant.
+void StoreString(VARIANT& variant, const std::wstring& text) {
+  BSTR value = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  if (value == nullptr) throw tk::EOutOfResources(L"Out of memory");
+  VariantClear(&variant);
+  V_VT(&variant) = VT_BSTR;
+  V_BSTR(&variant) = value;
+}
+
 }  // namespace
 
 TForm1::TForm1(tk::TComponent* owner) : tk::TForm(owner) {
@@ -75,9 +84,8 @@ void TForm1::FormCreate(tk::TObject* /*sender*/) {
 }
 
 void TForm1::WebBrowser1BeforeNavigate2(tk::TObject* /*sender*/, IDispatch* /*pDisp*/, VARIANT* URL,
-                                        VARIANT* Flags, VARIANT* TargetFrameName,
-                                        VARIANT* PostData, VARIANT* Headers,
-                                        VARIANT_BOOL* /*Cancel*/) {
+                                        VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData,
+                                        VARIANT* Headers, VARIANT_BOOL* /*Cancel*/) {
   HandOff(leBeforeNavigate, RuleForChannel(ChannelId), URL, Flags, TargetFrameName, PostData,
           Headers);
 }
@@ -106,7 +114,7 @@ void TForm1::HandOff(LaunchEvent event, LaunchRule rule, VARIANT* URL, VARIANT* 
         Hide();
         break;
       case lsNavigateGame:
-        browser::AssignString(*URL, browser::FromNarrow(match.gameUrl));
+        StoreString(*URL, browser::FromNarrow(match.gameUrl));
         Form2->NavigateGame(URL, Flags, TargetFrameName, PostData, Headers);
         break;
     }
@@ -120,28 +128,46 @@ void TForm1::WebBrowser1DocumentComplete(tk::TObject* /*sender*/, IDispatch* /*p
   WebBrowser1->SetLeft(kDesignedLeft);
 }
 
-void TForm1::RunScript(const std::wstring& script) { ::RunScript(WebBrowser1->Host(), script); }
+void TForm1::RunScript(const std::wstring& script) {
+  ::RunScript(WebBrowser1->Host(), script);
+}
 
 void TForm1::OpenChannelLink(LinkKind kind) {
   std::optional<std::wstring> script = ChannelLinkScript(ChannelId, kind);
   if (script) RunScript(*script);
 }
 
-void TForm1::GraphicControl1Click(tk::TObject* /*sender*/) { OpenChannelLink(lkSite); }
-void TForm1::GraphicControl13Click(tk::TObject* /*sender*/) { OpenChannelLink(lkPay); }
-void TForm1::GraphicControl14Click(tk::TObject* /*sender*/) { OpenChannelLink(lkService); }
-void TForm1::GraphicControl15Click(tk::TObject* /*sender*/) { OpenChannelLink(lkForum); }
+void TForm1::GraphicControl1Click(tk::TObject* /*sender*/) {
+  OpenChannelLink(lkSite);
+}
+void TForm1::GraphicControl13Click(tk::TObject* /*sender*/) {
+  OpenChannelLink(lkPay);
+}
+void TForm1::GraphicControl14Click(tk::TObject* /*sender*/) {
+  OpenChannelLink(lkService);
+}
+void TForm1::GraphicControl15Click(tk::TObject* /*sender*/) {
+  OpenChannelLink(lkForum);
+}
 
 void TForm1::CloseLauncher() {
   Close();
   tk::Application->Destroying();
 }
 
-void TForm1::GraphicControl11Click(tk::TObject* /*sender*/) { CloseLauncher(); }
-void TForm1::SpeedButton1Click(tk::TObject* /*sender*/) { CloseLauncher(); }
-void TForm1::BitBtn1Click(tk::TObject* /*sender*/) { CloseLauncher(); }
+void TForm1::GraphicControl11Click(tk::TObject* /*sender*/) {
+  CloseLauncher();
+}
+void TForm1::SpeedButton1Click(tk::TObject* /*sender*/) {
+  CloseLauncher();
+}
+void TForm1::BitBtn1Click(tk::TObject* /*sender*/) {
+  CloseLauncher();
+}
 
-void TForm1::Button1Click(tk::TObject* /*sender*/) { WebBrowser1->Navigate(Edit1->Text()); }
+void TForm1::Button1Click(tk::TObject* /*sender*/) {
+  WebBrowser1->Navigate(Edit1->Text());
+}
 
 void TForm1::Image1Click(tk::TObject* /*sender*/) {}
 
