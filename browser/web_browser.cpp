@@ -15,10 +15,7 @@ TWebBrowser::~TWebBrowser() {
 }
 
 BrowserHost& TWebBrowser::Host() {
-  if (!host_) {
-    HWND window = Handle();
-    if (!host_) host_ = CreateBrowserHost(window, *this);
-  }
+  Handle();  // making the window makes the engine
   return *host_;
 }
 
@@ -65,7 +62,9 @@ void TWebBrowser::DocumentComplete(IDispatch* pDisp, VARIANT* url) {
   OnDocumentComplete(this, pDisp, url);
 }
 
-void TWebBrowser::DownloadComplete() { OnDownloadComplete(this); }
+void TWebBrowser::DownloadComplete() {
+  OnDownloadComplete(this);
+}
 
 void TWebBrowser::ReportException(std::exception_ptr error) {
   try {
