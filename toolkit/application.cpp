@@ -100,18 +100,26 @@ void TApplication::ShowException(const Exception& error) {
   MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
 }
 
-void TApplication::HandleException(TObject* /*sender*/) {
+void TApplication::Report(TObject* sender, const Exception& error) {
+  if (OnException) {
+    OnException(sender, error);
+  } else {
+    ShowException(error);
+  }
+}
+
+void TApplication::HandleException(TObject* sender) {
   try {
     throw;
   } catch (const EAbort&) {
     // The silent exception shows nothing.
   } catch (const Exception& error) {
-    ShowException(error);
+    Report(sender, error);
   } catch (const std::bad_alloc&) {
-    ShowException(EOutOfResources(L"Out of memory"));
+    Report(sender, EOutOfResources(L"Out of memory"));
   } catch (...) {
     // A foreign exception carries no text the user could read.
-    ShowException(Exception(L""));
+    Report(sender, Exception(L""));
   }
 }
 

@@ -56,6 +56,9 @@ class TApplication : public TComponent {
   void ProcessMessages();
 
   TMessageEvent OnMessage;
+  // When set, HandleException passes the exception here instead of showing
+  // the standard display.
+  Event<TObject*, const Exception&> OnException;
 
   // The standard display of an exception: error icon, the application title,
   // the message with a final "." added where the rule wants one.
@@ -65,6 +68,7 @@ class TApplication : public TComponent {
 
  private:
   void AdoptForm(TForm* form);
+  void Report(TObject* sender, const Exception& error);
 
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
