@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64 mingw-w64-tools
   libz-mingw-w64-dev zlib1g-dev googletest
   wine wine64 xvfb xauth x11-apps imagemagick
-  clang-format clang-tidy
+  clang-format clang-tidy fonts-noto-cjk python3
 )
 
 missing=()

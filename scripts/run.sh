@@ -43,7 +43,11 @@ if [[ -z "${DISPLAY:-}" ]]; then
   sleep 1
 fi
 if [[ ! -d "$WINEPREFIX" ]]; then
-  WINEDLLOVERRIDES="mscoree=d" wineboot -i </dev/null >/dev/null 2>&1 || true
+  mkdir -p "$WINEPREFIX"
+  # The first program makes the prefix; no Mono or Gecko installer dialogs.
+  WINEDLLOVERRIDES="mscoree=d;mshtml=d" /usr/lib/wine/wine64 cmd.exe /c exit </dev/null >/dev/null 2>&1
+  /usr/lib/wine/wine64 reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v Tahoma /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK SC' /f </dev/null >/dev/null 2>&1
 fi
 echo "Demo portal on http://127.0.0.1:$port/ (requests logged to $state/portal.log)"
 echo "Type a launch link into the launcher's test box, for example:"

@@ -55,8 +55,10 @@ void TLabel::Loaded() {
 }
 
 void TLabel::AdjustSize() {
-  if (!AutoSize || WordWrap || Parent() == nullptr || !Parent()->HandleAllocated()) return;
-  TWindowCanvas canvas(Parent()->Handle());
+  if (!AutoSize || WordWrap) return;
+  // Text measures the same on any display context of the screen, so this
+  // works before the parent has a window too.
+  TWindowCanvas canvas(nullptr);
   canvas.SetFont(Font());
   SIZE size = canvas.TextExtent(Caption());
   if (size.cx != Width() || size.cy != Height()) SetBounds(Left(), Top(), size.cx, size.cy);

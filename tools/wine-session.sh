@@ -50,6 +50,10 @@ start)
   # the RpcSs service times out (10 s per OLE start-up and per navigation of
   # the WebBrowser control). So the first program is a no-op.
   WINEDLLOVERRIDES="mscoree=d;mshtml=d" "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1
+  # Chinese captions: link Tahoma to the CJK font the machine has, as a
+  # Chinese Windows links it to its own.
+  "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v Tahoma /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK SC' /f </dev/null >/dev/null 2>&1
   echo "$display" >"$state/display"
   echo "wine session on $display, prefix $WINEPREFIX"
   ;;
