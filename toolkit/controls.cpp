@@ -89,6 +89,10 @@ void TControl::SetParent(TWinControl* parent) {
 }
 
 void TControl::SetBounds(int left, int top, int width, int height) {
+  StoreBounds(left, top, width, height);
+}
+
+void TControl::StoreBounds(int left, int top, int width, int height) {
   bool resized = width != width_ || height != height_;
   bool moved = left != left_ || top != top_;
   if (!resized && !moved) return;
@@ -385,7 +389,7 @@ void TWinControl::WndProc(TMessage& message) {
         GetWindowRect(handle_, &r);
         // Keep the stored bounds in step with what the system did.
         if (Parent() == nullptr) {
-          TControl::SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+          StoreBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
         }
         AlignControls();
         Resize();

@@ -113,6 +113,9 @@ class TControl : public TComponent {
 
  protected:
   virtual void WndProc(TMessage& message);
+  // Takes bounds the system has already applied to the window: no call back
+  // into the window, whatever the class.
+  void StoreBounds(int left, int top, int width, int height);
   virtual void BoundsChanged() {}
   virtual void VisibleChanged() {}
 

@@ -123,9 +123,24 @@ void TForm::SetLayoutProperty(const std::wstring& name, const LayoutValue& value
 }
 
 void TForm::SetClientSize(int width, int height) {
-  RECT r{0, 0, width, height};
+  SIZE frame = FrameSize();
+  SetBounds(Left(), Top(), width + frame.cx, height + frame.cy);
+}
+
+SIZE TForm::FrameSize() const {
+  RECT r{0, 0, 0, 0};
   AdjustWindowRectEx(&r, StyleFor(BorderStyle), FALSE, ExStyleFor(BorderStyle));
-  SetBounds(Left(), Top(), r.right - r.left, r.bottom - r.top);
+  return {r.right - r.left, r.bottom - r.top};
+}
+
+int TForm::ClientWidth() const {
+  if (HandleAllocated()) return TWinControl::ClientWidth();
+  return std::max(0, Width() - static_cast<int>(FrameSize().cx));
+}
+
+int TForm::ClientHeight() const {
+  if (HandleAllocated()) return TWinControl::ClientHeight();
+  return std::max(0, Height() - static_cast<int>(FrameSize().cy));
 }
 
 void TForm::SetBounds(int left, int top, int width, int height) {
@@ -259,7 +274,7 @@ void TForm::WndProc(TMessage& message) {
       if (!IsIconic(Handle())) {
         RECT r;
         GetWindowRect(Handle(), &r);
-        TControl::SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
+        StoreBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
       }
       break;
     default:
