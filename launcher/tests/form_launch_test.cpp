@@ -1,0 +1,208 @@
+// The handoff from the launcher to the game window, by this program's
+// channel's launch rule (the load-game link where the channel has no row).
+
+#include <gtest/gtest.h>
+
+#include "browser/scripted_variants.h"
+#include "game/game_form.h"
+#include "launcher/channel_id.h"
+#include "launcher/enter_form.h"
+#include "launcher/tests/form_test_helpers.h"
+
+namespace {
+
+using browser::OleVariant;
+using browser::ScriptedBrowser;
+using launchertest::StandIn;
+using launchertest::WaitForVisibility;
+
+LaunchRule RuleOfThisChannel() {
+  auto row = launchertest::ExpectedRowOf(kBuildChannelId);
+  return row ? row->rule : lrLoadGameLink;
+}
+
+struct Launch {
+  std::wstring link;
+  std::wstring game;
+};
+
+Launch LaunchFor(LaunchRule rule, const std::wstring& page) {
+  if (rule == lrProductToken) {
+    std::wstring link = L"http://127.0.0.1:18731/play/qrvl/" + page;
+    return {link, link};
+  }
+  return {L"xlient://loadgame|http://127.0.0.1:18731/" + page, L"http://127.0.0.1:18731/" + page};
+}
+
+// The other four arguments of a navigation, as a form submission aimed at a
+// named frame gives them.
+struct Arguments {
+  OleVariant flags = browser::scripted::LongVariant(0x140);
+  OleVariant target{L"gameFrame"};
+  std::vector<uint8_t> bytes{'a', '=', '1', 0x00, 0xFF, '&', 'b', '=', '%', '2', '0'};
+  OleVariant postData = browser::scripted::ByteArrayVariant(bytes);
+  OleVariant headers{L"Content-Type: application/x-www-form-urlencoded\r\nX-Qv: 7\r\n"};
+};
+
+class LauncherLaunch : public testing::Test {
+ protected:
+  void SetUp() override {
+    // Every test starts with the launcher in front.
+    Form2->Hide();
+    Form1->Show();
+    ASSERT_TRUE(WaitForVisibility(Form2->Handle(), false));
+    ASSERT_TRUE(WaitForVisibility(Form1->Handle(), true));
+    navigations_ = launcher_.Navigations().size();
+    stops_ = launcher_.StopCount();
+    games_ = game_.Navigations().size();
+    errors_ = formtest::ReportedErrors().size();
+  }
+
+  browser::ScriptedBeforeNavigateOutcome BeforeNavigate(const std::wstring& url) {
+    return launcher_.RaiseBeforeNavigate2(*OleVariant(url).Get(), *args_.flags.Get(),
+                                          *args_.target.Get(), *args_.postData.Get(),
+                                          *args_.headers.Get());
+  }
+
+  std::vector<std::wstring> LauncherNavigations() const {
+    std::vector<std::wstring> urls;
+    const auto& all = launcher_.Navigations();
+    for (size_t i = navigations_; i < all.size(); ++i) urls.push_back(all[i].url);
+    return urls;
+  }
+  int LauncherStops() const { return launcher_.StopCount() - stops_; }
+  std::vector<browser::ScriptedNavigation> GameNavigations() const {
+    const auto& all = game_.Navigations();
+    return {all.begin() + static_cast<ptrdiff_t>(games_), all.end()};
+  }
+  size_t NewErrors() const { return formtest::ReportedErrors().size() - errors_; }
+
+  // What the launcher does to its own browser on each recognised launch.
+  void ExpectLauncherStopped(int launches) const {
+    EXPECT_EQ(LauncherStops(), launches);
+    std::vector<std::wstring> blanks(rule_ == lrLoadGameLink ? static_cast<size_t>(launches) : 0U,
+                                     L"about:blank");
+    EXPECT_EQ(LauncherNavigations(), blanks);
+  }
+  static void ExpectGameInFront() {
+    EXPECT_TRUE(WaitForVisibility(Form1->Handle(), false));
+    EXPECT_FALSE(Form1->Visible());
+    EXPECT_TRUE(Form2->Visible());
+    EXPECT_NE(IsWindowVisible(Form2->Handle()), FALSE);
+  }
+  static void ExpectLauncherInFront() {
+    formtest::PumpPending();
+    EXPECT_TRUE(Form1->Visible());
+    EXPECT_NE(IsWindowVisible(Form1->Handle()), FALSE);
+    EXPECT_FALSE(Form2->Visible());
+  }
+  void ExpectGameNavigation(const browser::ScriptedNavigation& navigation,
+                            const std::wstring& url) const {
+    EXPECT_EQ(navigation.url, url);
+    ASSERT_TRUE(navigation.flags && navigation.targetFrameName && navigation.postData &&
+                navigation.headers);
+    EXPECT_EQ(navigation.flags->Type(), VT_I4);
+    EXPECT_EQ(V_I4(navigation.flags->Get()), 0x140);
+    EXPECT_EQ(browser::VariantToString(*navigation.targetFrameName->Get()), L"gameFrame");
+    EXPECT_EQ(navigation.postData->Type(), VT_ARRAY | VT_UI1);
+    EXPECT_EQ(browser::scripted::BytesOf(*navigation.postData->Get()), args_.bytes);
+    EXPECT_EQ(navigation.headers->Type(), VT_BSTR);
+    EXPECT_EQ(browser::VariantToString(*navigation.headers->Get()),
+              L"Content-Type: application/x-www-form-urlencoded\r\nX-Qv: 7\r\n");
+  }
+
+  ScriptedBrowser& launcher_ = StandIn(Form1->WebBrowser1);
+  ScriptedBrowser& game_ = StandIn(Form2->WebBrowser1);
+  const LaunchRule rule_ = RuleOfThisChannel();
+  Arguments args_;
+
+ private:
+  size_t navigations_ = 0;
+  int stops_ = 0;
+  size_t games_ = 0;
+  size_t errors_ = 0;
+};
+
+TEST_F(LauncherLaunch, ALaunchLinkHandsItsNavigationToTheGameWindow) {
+  const Launch launch = LaunchFor(rule_, L"game.html?server=7");
+  browser::ScriptedBeforeNavigateOutcome outcome = BeforeNavigate(launch.link);
+
+  ExpectLauncherStopped(1);
+  ExpectGameInFront();
+  auto games = GameNavigations();
+  ASSERT_EQ(games.size(), 1U);
+  ExpectGameNavigation(games[0], launch.game);
+  EXPECT_TRUE(Form2->GameStarted());
+  // The event's URL now holds the game URL; the navigation is stopped, not
+  // cancelled.
+  EXPECT_EQ(outcome.url.Type(), VT_BSTR);
+  EXPECT_EQ(browser::VariantToString(*outcome.url.Get()), launch.game);
+  EXPECT_FALSE(outcome.cancel);
+  EXPECT_EQ(NewErrors(), 0U);
+}
+
+TEST_F(LauncherLaunch, NavigateCompleteAloneOnlySwapsTheWindows) {
+  const Launch launch = LaunchFor(rule_, L"game.html");
+  launcher_.RaiseNavigateComplete2(launch.link);
+
+  ExpectLauncherStopped(1);
+  ExpectGameInFront();
+  EXPECT_TRUE(GameNavigations().empty());
+  EXPECT_EQ(NewErrors(), 0U);
+}
+
+TEST_F(LauncherLaunch, EveryMatchingNavigationLaunchesAgain) {
+  const Launch first = LaunchFor(rule_, L"game.html?server=1");
+  const Launch second = LaunchFor(rule_, L"game.html?server=2");
+  BeforeNavigate(first.link);
+  ExpectGameInFront();
+  BeforeNavigate(second.link);
+
+  ExpectLauncherStopped(2);
+  ExpectGameInFront();
+  auto games = GameNavigations();
+  ASSERT_EQ(games.size(), 2U);
+  ExpectGameNavigation(games[0], first.game);
+  ExpectGameNavigation(games[1], second.game);
+  EXPECT_EQ(NewErrors(), 0U);
+}
+
+TEST_F(LauncherLaunch, OtherNavigationsChangeNothing) {
+  const LaunchRule other = rule_ == lrLoadGameLink ? lrProductToken : lrLoadGameLink;
+  const std::wstring urls[] = {
+      L"about:blank",
+      LaunchFor(other, L"game.html").link,  // the other rule's link
+      L"xlient://loadGame|http://127.0.0.1:18731/game.html",
+      L"http://127.0.0.1:18731/play/QRVL/game.html",
+  };
+  for (const std::wstring& url : urls) {
+    SCOPED_TRACE(testing::Message() << browser::ToNarrow(url));
+    browser::ScriptedBeforeNavigateOutcome outcome = BeforeNavigate(url);
+    launcher_.RaiseNavigateComplete2(url);
+    EXPECT_EQ(browser::VariantToString(*outcome.url.Get()), url);
+    EXPECT_FALSE(outcome.cancel);
+  }
+  ExpectLauncherStopped(0);
+  ExpectLauncherInFront();
+  EXPECT_TRUE(GameNavigations().empty());
+  EXPECT_EQ(NewErrors(), 0U);
+}
+
+// Declared last, so it runs last: the stand-in refuses Stop from here on.
+// What ran before the failing Stop shows the order; nothing after it runs.
+TEST_F(LauncherLaunch, AFailingStopEndsTheHandoff) {
+  const Launch launch = LaunchFor(rule_, L"game.html");
+  launcher_.RefuseOperation(browser::ScriptedOperation::soStop, E_FAIL);
+  browser::ScriptedBeforeNavigateOutcome outcome = BeforeNavigate(launch.link);
+
+  EXPECT_EQ(NewErrors(), 1U);
+  EXPECT_EQ(LauncherNavigations(), rule_ == lrLoadGameLink
+                                       ? std::vector<std::wstring>{L"about:blank"}
+                                       : std::vector<std::wstring>{});
+  EXPECT_EQ(LauncherStops(), 0);
+  ExpectLauncherInFront();
+  EXPECT_TRUE(GameNavigations().empty());
+  EXPECT_EQ(browser::VariantToString(*outcome.url.Get()), launch.link);
+}
+
+}  // namespace
