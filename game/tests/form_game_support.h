@@ -1,0 +1,143 @@
+#pragma once
+// Helpers for the game window's tests: its browser stand-in, key-downs that
+// reach a window, pixels of the screen, and work done inside the system's
+// menu loop while a popup menu is open.
+
+#include <windows.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "browser/scripted_browser.h"
+#include "toolkit/controls.h"
+#include "toolkit/menus.h"
+
+namespace gametest {
+
+browser::ScriptedBrowser& GameStandIn();
+
+// Polls the application's loop until the window's visibility is `visible`.
+bool WaitVisible(HWND window, bool visible);
+
+// Key-downs that reach a window's procedure, that is, that the application's
+// filter let through, while the recorder lives.
+class KeyDownRecorder {
+ public:
+  explicit KeyDownRecorder(HWND window);
+  ~KeyDownRecorder();
+  KeyDownRecorder(const KeyDownRecorder&) = delete;
+  KeyDownRecorder& operator=(const KeyDownRecorder&) = delete;
+
+  bool Got(WPARAM key) const;
+  void Clear() { keys_.clear(); }
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                               DWORD_PTR self);
+  HWND window_;
+  std::vector<WPARAM> keys_;
+};
+
+// Posts the key-down to `window` and runs the application's loop until the
+// queue is empty.
+void PostKeyDown(HWND window, WPARAM key);
+
+// The thread's Ctrl key reads as down while this lives (GetKeyState).
+class CtrlHeld {
+ public:
+  CtrlHeld();
+  ~CtrlHeld();
+  CtrlHeld(const CtrlHeld&) = delete;
+  CtrlHeld& operator=(const CtrlHeld&) = delete;
+
+ private:
+  BYTE saved_[256] = {};
+};
+
+// A screen rectangle's pixels as 0x00RRGGBB, rows top-down.
+struct ScreenPixels {
+  int width = 0;
+  int height = 0;
+  std::vector<DWORD> rgb;
+  DWORD At(int x, int y) const { return rgb[static_cast<size_t>(y) * width + x]; }
+};
+ScreenPixels ReadScreen(const RECT& screenRect);
+// The pixels of a bitmap resource of the program, in the same form.
+ScreenPixels ReadBitmapResource(const wchar_t* name);
+
+// The tray icon's visibility at each moment the game window was shown or
+// hidden, while the watcher lives: tells the order of the two steps.
+struct ShowStep {
+  bool shown = false;
+  bool trayVisible = false;
+  bool operator==(const ShowStep&) const = default;
+};
+class ShowWatcher {
+ public:
+  ShowWatcher();
+  ~ShowWatcher();
+  ShowWatcher(const ShowWatcher&) = delete;
+  ShowWatcher& operator=(const ShowWatcher&) = delete;
+
+  const std::vector<ShowStep>& Steps() const { return steps_; }
+
+ private:
+  void Proc(tk::TMessage& message);
+  tk::TWndMethod old_;
+  std::vector<ShowStep> steps_;
+};
+
+// Runs work from the thread's message queue, so that it also runs inside the
+// system's modal menu loop, which dispatches what it does not use itself.
+class QueuedWork {
+ public:
+  QueuedWork();
+  ~QueuedWork();
+  QueuedWork(const QueuedWork&) = delete;
+  QueuedWork& operator=(const QueuedWork&) = delete;
+
+  void Post(std::function<void()> work);
+
+ private:
+  static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
+  HWND window_ = nullptr;
+  std::deque<std::function<void()>> pending_;
+};
+
+// What a test saw of a popup menu while it was open.
+struct SeenMenu {
+  int openings = 0;
+  std::vector<std::wstring> items;
+  std::optional<RECT> window;  // the menu's "#32768" window, once it showed
+};
+
+// Watches a popup menu: reads its items when it opens, and once its window
+// shows, notes where and runs `finish` inside the menu loop (choose an item
+// with ChooseItem, or EndMenu).
+class MenuWatcher {
+ public:
+  MenuWatcher(tk::TPopupMenu& menu, std::function<void(HWND menuWindow)> finish);
+  ~MenuWatcher();
+  MenuWatcher(const MenuWatcher&) = delete;
+  MenuWatcher& operator=(const MenuWatcher&) = delete;
+
+  const SeenMenu& Seen() const { return seen_; }
+
+ private:
+  void Opened(tk::TObject* sender, HMENU menu);
+  void LookForWindow(int triesLeft);
+
+  tk::TPopupMenu& menu_;
+  std::function<void(HWND)> finish_;
+  QueuedWork work_;
+  SeenMenu seen_;
+};
+
+// Keys for an open menu: Down as often as it takes to reach the item at
+// `position` (from no selection), then Enter.
+void ChooseItem(HWND menuWindow, int position);
+
+}  // namespace gametest
