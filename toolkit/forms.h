@@ -35,6 +35,9 @@ class TForm : public TWinControl {
 
   void SetClientSize(int width, int height);
   void SetBounds(int left, int top, int width, int height) override;
+  // Before the window exists: the bounds less the frame of the border style.
+  int ClientWidth() const override;
+  int ClientHeight() const override;
 
   // Whatever the layout says; CreateForm shows the form when it is set.
   bool VisibleAtCreation() const { return visibleAtCreation_; }
@@ -68,6 +71,7 @@ class TForm : public TWinControl {
 
  private:
   void ApplyConstraints(int& width, int& height) const;
+  SIZE FrameSize() const;
   void CenterOnScreen();
 
   bool visibleAtCreation_ = false;

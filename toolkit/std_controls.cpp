@@ -107,6 +107,12 @@ void TEdit::CreateParams(TCreateParams& params) {
   params.ExStyle |= WS_EX_CLIENTEDGE;
 }
 
+void TEdit::CreateWnd() {
+  TWinControl::CreateWnd();
+  // No length limit: the system's default would stop at 30000 characters.
+  SendMessageW(Handle(), EM_LIMITTEXT, 0, 0);
+}
+
 std::wstring TEdit::Text() const {
   if (!HandleAllocated()) return Caption();
   HWND hwnd = const_cast<TEdit*>(this)->Handle();

@@ -48,6 +48,7 @@ class TEdit : public TWinControl {
 
  protected:
   void CreateParams(TCreateParams& params) override;
+  void CreateWnd() override;
   void CommandNotification(WORD code) override;
 };
 

@@ -128,7 +128,10 @@ LRESULT CALLBACK TTrayIcon::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARA
       return 0;
     }
     if (msg == tray->taskbarCreated_ && tray->visible_) {
-      tray->added_ = false;
+      // A restarted shell has lost the icon, but one that kept it refuses a
+      // second add: take it out first, so that it is there once and hiding
+      // can still remove it.
+      tray->RemoveIcon();
       tray->AddIcon();
       return 0;
     }
