@@ -1,6 +1,7 @@
 #include "toolkit/menus.h"
 
 #include "toolkit/exception.h"
+#include "toolkit/hidden_window.h"
 #include "toolkit/layout.h"
 
 namespace tk {
@@ -51,9 +52,7 @@ void TMenuItem::SetLayoutProperty(const std::wstring& name, const LayoutValue& v
 
 TPopupMenu::TPopupMenu(TComponent* owner) : TComponent(owner) {}
 
-TPopupMenu::~TPopupMenu() {
-  if (owner_ != nullptr) DestroyWindow(owner_);
-}
+TPopupMenu::~TPopupMenu() = default;
 
 void TPopupMenu::Add(TMenuItem* item) {
   items_.push_back(item);
@@ -66,30 +65,12 @@ void TPopupMenu::AddLayoutChild(TComponent* child) {
 }
 
 HWND TPopupMenu::OwnerWindow() {
-  if (owner_ != nullptr) return owner_;
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  if (GetClassInfoExW(instance, kOwnerClass, &wc) == FALSE) {
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &OwnerProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kOwnerClass;
-    if (RegisterClassExW(&wc) == 0) throw Exception(L"Cannot register the menu owner class");
-  }
-  // A real (hidden) top-level window: the menu needs a foreground owner.
-  owner_ = CreateWindowExW(WS_EX_TOOLWINDOW, kOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                           nullptr, instance, this);
-  if (owner_ == nullptr) throw Exception(L"Cannot create the menu owner window");
-  return owner_;
+  if (!owner_) owner_ = std::make_unique<HiddenWindow>(kOwnerClass, &OwnerProc, this);
+  return owner_->Handle();
 }
 
 LRESULT CALLBACK TPopupMenu::OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* menu = reinterpret_cast<TPopupMenu*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* menu = HiddenWindow::OwnerOf<TPopupMenu>(hwnd);
   if (msg == WM_INITMENUPOPUP && menu != nullptr &&
       menu->open_ == reinterpret_cast<HMENU>(wParam)) {
     // Handlers must not throw into the system's menu loop.

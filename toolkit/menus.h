@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "toolkit/event.h"
 
 namespace tk {
+
+class HiddenWindow;
 
 class TMenuItem : public TComponent {
  public:
@@ -53,7 +56,7 @@ class TPopupMenu : public TComponent {
   static LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
   std::vector<TMenuItem*> items_;
-  HWND owner_ = nullptr;
+  std::unique_ptr<HiddenWindow> owner_;
   HMENU open_ = nullptr;
 };
 

@@ -4,6 +4,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/exception.h"
+#include "toolkit/hidden_window.h"
 #include "toolkit/layout.h"
 #include "toolkit/menus.h"
 
@@ -22,27 +23,12 @@ TTrayIcon::TTrayIcon(TComponent* owner) : TComponent(owner) {
 
 TTrayIcon::~TTrayIcon() {
   RemoveIcon();
-  if (window_ != nullptr) DestroyWindow(window_);
   if (icon_ != nullptr) DestroyIcon(icon_);
 }
 
 HWND TTrayIcon::CallbackWindow() {
-  if (window_ != nullptr) return window_;
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  if (GetClassInfoExW(instance, kTrayClass, &wc) == FALSE) {
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &WindowProc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kTrayClass;
-    if (RegisterClassExW(&wc) == 0) throw Exception(L"Cannot register the tray icon class");
-  }
-  // A hidden top-level window, so that it also hears "TaskbarCreated".
-  window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kTrayClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                            nullptr, instance, this);
-  if (window_ == nullptr) throw Exception(L"Cannot create the tray icon window");
-  return window_;
+  if (!window_) window_ = std::make_unique<HiddenWindow>(kTrayClass, &WindowProc, this);
+  return window_->Handle();
 }
 
 void TTrayIcon::LoadIcon(const std::wstring& resourceName) {
@@ -79,7 +65,7 @@ void TTrayIcon::RemoveIcon() {
   if (!added_) return;
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof(data);
-  data.hWnd = window_;
+  data.hWnd = window_->Handle();
   data.uID = kIconId;
   Shell_NotifyIconW(NIM_DELETE, &data);
   added_ = false;
@@ -113,11 +99,7 @@ void TTrayIcon::Notify(LPARAM event) {
 }
 
 LRESULT CALLBACK TTrayIcon::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* tray = reinterpret_cast<TTrayIcon*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+  auto* tray = HiddenWindow::OwnerOf<TTrayIcon>(hwnd);
   if (tray != nullptr) {
     if (msg == kCallbackMessage) {
       try {

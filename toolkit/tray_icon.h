@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 
 #include "toolkit/component.h"
@@ -12,6 +13,7 @@
 namespace tk {
 
 class TPopupMenu;
+class HiddenWindow;
 
 class TTrayIcon : public TComponent {
  public:
@@ -41,7 +43,7 @@ class TTrayIcon : public TComponent {
   bool AddIcon();
   void RemoveIcon();
 
-  HWND window_ = nullptr;
+  std::unique_ptr<HiddenWindow> window_;
   HICON icon_ = nullptr;
   bool visible_ = false;
   bool added_ = false;
