@@ -382,6 +382,29 @@ LRESULT HitTest(HWND window, POINT screen) {
                          MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
 }
 
+void MouseClick(POINT screen, MouseButton button) {
+  if (SetCursorPos(screen.x, screen.y) == FALSE) throw DriverError(LastErrorText("SetCursorPos"));
+  WaitUntil(
+      [&] {
+        POINT pointer{};
+        return GetCursorPos(&pointer) != FALSE && pointer.x == screen.x && pointer.y == screen.y;
+      },
+      Millis(5000),
+      "the pointer to reach (" + std::to_string(screen.x) + "," + std::to_string(screen.y) + ")");
+  bool left = button == MouseButton::kLeft;
+  INPUT inputs[2] = {};
+  inputs[0].type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN;
+  inputs[1].type = INPUT_MOUSE;
+  inputs[1].mi.dwFlags = left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP;
+  if (SendInput(2, inputs, sizeof(INPUT)) != 2) throw DriverError(LastErrorText("SendInput"));
+}
+
+POINT CentreOf(HWND window) {
+  RECT r = WindowRect(window);
+  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
 std::vector<std::wstring> ListBoxItems(HWND listBox) {
   LRESULT count = SendWithTimeout(listBox, LB_GETCOUNT, 0, 0);
   if (count == LB_ERR) throw DriverError("LB_GETCOUNT failed on " + Describe(listBox));
@@ -470,6 +493,18 @@ void ChooseMenuItem(HWND menu, int item) {
 
 void DismissMenu(HWND menu) {
   Post(menu, WM_KEYDOWN, VK_ESCAPE, KeyData(VK_ESCAPE, false));
+}
+
+// ---- Tray ----
+
+std::vector<HWND> ShownTrayIcons() {
+  std::vector<HWND> icons;
+  HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
+  if (tray == nullptr || !IsVisible(tray)) return icons;
+  for (HWND icon : Children(tray, L"__winex11_tray_icon")) {
+    if (IsVisible(icon)) icons.push_back(icon);
+  }
+  return icons;
 }
 
 // ---- Screen ----

@@ -126,6 +126,12 @@ void PostChars(HWND window, const std::wstring& text);
 // The window's answer to WM_NCHITTEST for a screen point.
 LRESULT HitTest(HWND window, POINT screen);
 
+enum class MouseButton { kLeft, kRight };
+// A real press and release of the button with the pointer at a screen point:
+// the system gives it to whatever window lies there, in any process.
+void MouseClick(POINT screen, MouseButton button);
+POINT CentreOf(HWND window);
+
 std::vector<std::wstring> ListBoxItems(HWND listBox);
 
 // ---- Message boxes and menus ----
@@ -145,6 +151,12 @@ void WaitForMenuClosed(DWORD processId, Millis timeout);
 // Chooses the 1-based item of the open menu with the keyboard.
 void ChooseMenuItem(HWND menu, int item);
 void DismissMenu(HWND menu);
+
+// ---- Tray ----
+
+// The icons that the shell shows now. Wine's shell, with no tray of the
+// desktop's own, shows each icon as a child window of its stand-alone tray.
+std::vector<HWND> ShownTrayIcons();
 
 // ---- Screen ----
 

@@ -1,8 +1,9 @@
-// The game window after a launch: its menu, hiding and F9, the F5 reload, the
-// cache dialog, and the ways out.
+// The game window after a launch: its menu, hiding and F9, the tray icon and
+// its menu, the F5 reload, the cache dialog, and the ways out.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,52 @@ TEST_F(GameWindowTest, HideItemHidesTheWindowAndF9TogglesItBackInPlace) {
   PostKey(run_.Game(), VK_F9);
   WaitForVisible(run_.Game(), true, kUiTimeout, "the game window after a second F9");
   EXPECT_FALSE(IsVisible(run_.Launcher()));
+}
+
+class TrayIconTest : public GameWindowTest {
+ protected:
+  // Hides the window with F9; gives the icon that the shell shows for it,
+  // the one that was not there before.
+  HWND HideToTray() {
+    std::vector<HWND> before = ShownTrayIcons();
+    PostKey(run_.Game(), VK_F9);
+    WaitForVisible(run_.Game(), false, kUiTimeout, "the game window after F9");
+    std::vector<HWND> added;
+    WaitUntil(
+        [&] {
+          added.clear();
+          for (HWND icon : ShownTrayIcons()) {
+            if (std::find(before.begin(), before.end(), icon) == before.end()) {
+              added.push_back(icon);
+            }
+          }
+          return added.size() == 1;
+        },
+        kUiTimeout, "one new icon in the tray");
+    return added.front();
+  }
+
+  static bool Shown(HWND icon) {
+    std::vector<HWND> icons = ShownTrayIcons();
+    return std::find(icons.begin(), icons.end(), icon) != icons.end();
+  }
+};
+
+TEST_F(TrayIconTest, RightClickOpensTheTrayMenuWhoseExitEndsTheProcessWithExitCodeZero) {
+  HWND icon = HideToTray();
+  MouseClick(CentreOf(icon), MouseButton::kRight);
+  ChooseMenuItem(WaitForOpenMenu(run_.Id(), kUiTimeout), 1);  // "退出"
+  EXPECT_EQ(run_.WaitForExit(), 0U);
+}
+
+TEST_F(TrayIconTest, LeftClickBringsTheWindowBackInPlaceAndRemovesTheIcon) {
+  RECT shown = WindowRect(run_.Game());
+  HWND icon = HideToTray();
+  MouseClick(CentreOf(icon), MouseButton::kLeft);
+  WaitForVisible(run_.Game(), true, kUiTimeout, "the game window after a click on its icon");
+  RECT back = WindowRect(run_.Game());
+  EXPECT_TRUE(EqualRect(&shown, &back)) << Describe(run_.Game());
+  WaitUntil([&] { return !Shown(icon); }, kUiTimeout, "the icon to leave the tray");
 }
 
 TEST_F(GameWindowTest, F5AndTheRefreshItemRequestTheGamePageAgain) {

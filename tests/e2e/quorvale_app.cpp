@@ -50,6 +50,9 @@ std::wstring FailingToolkitEnginePath() {
 std::wstring FailingForeignEnginePath() {
   return HostPath(QV_E2E_FAILFOREIGN_EXE);
 }
+std::wstring Channel9Path() {
+  return HostPath(QV_E2E_CHANNEL9_EXE);
+}
 std::wstring PortalHost() {
   return Wide(QV_E2E_PORTAL_HOST);
 }

@@ -40,6 +40,8 @@ RECT MaximizedGameBounds();
 std::wstring QuorvalePath();
 std::wstring FailingToolkitEnginePath();
 std::wstring FailingForeignEnginePath();
+// The program built for channel 9, the shipped channel, with this build's hosts.
+std::wstring Channel9Path();
 // The loopback host:port of every channel page of the demo deployment.
 std::wstring PortalHost();
 std::wstring PortalUrl(const std::wstring& path);

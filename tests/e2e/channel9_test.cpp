@@ -1,0 +1,34 @@
+// The shipped channel on the real browser control: the launcher loads row 9's
+// login page from its host (the demo portal), shows no test controls, and its
+// close button ends the run.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/quorvale_app.h"
+
+namespace e2e {
+namespace {
+
+TEST(Channel9, LoadsItsLoginPageWithoutTestControlsAndClosesWithExitCodeZero) {
+  const std::string loginPath = "/khd/login.html";
+  PortalLog portal;
+  size_t before = portal.Count("GET", loginPath);
+
+  QuorvaleRun run(Channel9Path());
+  run.WaitUntilStarted();
+  portal.WaitForCount("GET", loginPath, before + 1, kStartTimeout);
+
+  // The test row's controls exist in every build; only row 0 shows them.
+  EXPECT_FALSE(IsVisible(run.LauncherEdit())) << Describe(run.LauncherEdit());
+  EXPECT_FALSE(IsVisible(run.LauncherButton())) << Describe(run.LauncherButton());
+  EXPECT_TRUE(IsVisible(run.Launcher()));
+  EXPECT_FALSE(IsVisible(run.Game()));
+
+  ClickAt(run.LauncherClosePanel(), POINT{18, 18});
+  EXPECT_EQ(run.WaitForExit(), 0U);
+}
+
+}  // namespace
+}  // namespace e2e
