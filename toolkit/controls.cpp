@@ -426,8 +426,7 @@ void TWinControl::WndProc(TMessage& message) {
         auto dc = reinterpret_cast<HDC>(message.WParam);
         SetTextColor(dc, ColorToRGB(child->Font().Color));
         SetBkColor(dc, ColorToRGB(child->Color()));
-        child->backgroundBrush_.Reset(CreateSolidBrush(ColorToRGB(child->Color())));
-        message.Result = reinterpret_cast<LRESULT>(child->backgroundBrush_.Get());
+        message.Result = reinterpret_cast<LRESULT>(child->BackgroundBrush());
         return;
       }
       break;
@@ -437,11 +436,20 @@ void TWinControl::WndProc(TMessage& message) {
   DefaultHandler(message);
 }
 
+HBRUSH TWinControl::BackgroundBrush() {
+  // Made again only when the colour changed: the system asks on every paint.
+  COLORREF rgb = ColorToRGB(Color());
+  if (!backgroundBrush_ || backgroundBrushRgb_ != rgb) {
+    backgroundBrush_.Reset(CreateSolidBrush(rgb));
+    backgroundBrushRgb_ = rgb;
+  }
+  return backgroundBrush_.Get();
+}
+
 void TWinControl::PaintWindow(HDC dc) {
   RECT client;
   GetClientRect(handle_, &client);
-  GdiObject<HBRUSH> brush(CreateSolidBrush(ColorToRGB(Color())));
-  FillRect(dc, &client, brush.Get());
+  FillRect(dc, &client, BackgroundBrush());
   for (TControl* control : controls_) {
     auto* graphic = dynamic_cast<TGraphicControl*>(control);
     if (graphic != nullptr && graphic->Visible()) graphic->PaintOn(dc);

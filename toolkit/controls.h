@@ -200,6 +200,7 @@ class TWinControl : public TControl {
  private:
   static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void DispatchMouse(TMessage& message);
+  HBRUSH BackgroundBrush();
   TControl* GraphicControlAt(int x, int y) const;
   void SetPointerControl(TControl* control);
 
@@ -211,6 +212,7 @@ class TWinControl : public TControl {
   TControl* clickControl_ = nullptr;    // graphic child pressed by the left button
   bool trackingLeave_ = false;
   GdiObject<HBRUSH> backgroundBrush_;
+  COLORREF backgroundBrushRgb_ = 0;
 };
 
 // A window-less control drawing on its parent; its canvas is bound to the
