@@ -24,7 +24,9 @@ cmake --build "$build" --target quorvale
 state="$build/run-state"
 mkdir -p "$state"
 port=18731
-python3 "$root/demo/portal.py" --port "$port" --log "$state/portal.log" </dev/null >/dev/null 2>&1 &
+rm -f "$state/portal.ready"
+python3 "$root/demo/portal.py" --port "$port" --log "$state/portal.log" --ready "$state/portal.ready" \
+  </dev/null >/dev/null 2>&1 &
 portal=$!
 export WINEPREFIX="$state/prefix" WINEDEBUG=-all
 cleanup() {
@@ -37,10 +39,18 @@ trap cleanup EXIT
 headless=0
 if [[ -z "${DISPLAY:-}" ]]; then
   headless=1
-  export DISPLAY=:77
+  for n in $(seq 70 120); do
+    if [[ ! -e "/tmp/.X11-unix/X$n" && ! -e "/tmp/.X$n-lock" ]]; then
+      export DISPLAY=":$n"
+      break
+    fi
+  done
   Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
   xvfb=$!
-  sleep 1
+  for _ in $(seq 1 100); do
+    [[ -e "/tmp/.X11-unix/X${DISPLAY#:}" ]] && break
+    sleep 0.1
+  done
 fi
 if [[ ! -d "$WINEPREFIX" ]]; then
   mkdir -p "$WINEPREFIX"
@@ -49,16 +59,21 @@ if [[ ! -d "$WINEPREFIX" ]]; then
   /usr/lib/wine/wine64 reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
     /v Tahoma /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK SC' /f </dev/null >/dev/null 2>&1
 fi
+for _ in $(seq 1 50); do
+  [[ -f "$state/portal.ready" ]] && break
+  kill -0 "$portal" 2>/dev/null || { echo "The demo portal could not start (is port $port in use?)" >&2; exit 1; }
+  sleep 0.1
+done
 echo "Demo portal on http://127.0.0.1:$port/ (requests logged to $state/portal.log)"
 echo "Type a launch link into the launcher's test box, for example:"
 echo "  xlient://loadgame|http://127.0.0.1:$port/game.html?server=1"
 
 if [[ $headless -eq 1 ]]; then
-  /usr/lib/wine/wine64 "$build/Quorvale.exe" </dev/null >/dev/null 2>&1 &
+  /usr/lib/wine/wine64 "$build/app/Quorvale.exe" </dev/null >/dev/null 2>&1 &
   program=$!
   sleep "$seconds"
   import -window root "$shot" 2>/dev/null && echo "Screenshot saved to $shot"
   kill "$program" 2>/dev/null || true
 else
-  /usr/lib/wine/wine64 "$build/Quorvale.exe"
+  /usr/lib/wine/wine64 "$build/app/Quorvale.exe"
 fi
