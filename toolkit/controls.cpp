@@ -607,6 +607,8 @@ void TWinControl::SetBounds(int left, int top, int width, int height) {
       SetWindowPos(handle_, nullptr, Left(), Top(), Width(), Height(),
                    SWP_NOZORDER | SWP_NOACTIVATE);
     }
+    // A window aligns its children in WM_SIZE, when its size really changed.
+    return;
   }
   AlignControls();
 }
@@ -739,10 +741,6 @@ void TGraphicControl::WithParentCanvas(const std::function<void()>& draw) {
   }
   canvas_->SetHandle(nullptr);
   RestoreDC(dc, saved);
-}
-
-void TGraphicControl::Invalidate() {
-  TControl::Invalidate();
 }
 
 }  // namespace tk

@@ -232,8 +232,6 @@ class TGraphicControl : public TControl {
   template <typename F>
   void DrawNow(F&& draw);
 
-  void Invalidate() override;
-
  protected:
   virtual void Paint() {}
 
