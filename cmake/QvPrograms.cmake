@@ -29,12 +29,14 @@ function(qv_add_program target)
   endif()
 endfunction()
 
-# qv_add_form_test(<name> CHANNEL <n> [ENGINE scripted|ole] SOURCES ... [LIBS ...])
+# qv_add_form_test(<name> CHANNEL <n> [ENGINE scripted|ole] SOURCES ... [LIBS ...]
+#                  [LOCKS ...])
 # A test program holding the real windows, built with the program's resources
-# and its own channel number, running under Wine with a real display. With the
-# scripted engine the browsers are stand-ins a test can script.
+# and its own channel number, running under Wine with a real display (it
+# holds the desktop lock, and any other it names). With the scripted engine
+# the browsers are stand-ins a test can script.
 function(qv_add_form_test name)
-  cmake_parse_arguments(T "" "CHANNEL;ENGINE" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "CHANNEL;ENGINE" "SOURCES;LIBS;LOCKS" ${ARGN})
   if(NOT T_ENGINE)
     set(T_ENGINE scripted)
   endif()
@@ -42,9 +44,6 @@ function(qv_add_form_test name)
   qv_add_test(${name}
     SOURCES ${T_SOURCES} ${channel_source} $<TARGET_OBJECTS:qv_resources>
     LIBS qv_app_units qv_browser_engine_${T_ENGINE} ${T_LIBS}
-    NO_GTEST_MAIN)
-  if(QV_FLAVOUR STREQUAL "win64")
-    # One window test at a time: they share the display and the focus.
-    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK desktop)
-  endif()
+    NO_GTEST_MAIN
+    LOCKS desktop ${T_LOCKS})
 endfunction()

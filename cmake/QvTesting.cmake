@@ -5,6 +5,16 @@
 #         emulator; every Wine test needs the `wine` fixture, which owns one
 #         fresh prefix, one wineserver and one Xvfb for the whole ctest run.
 # win32:  nothing 32-bit can run here, so test programs are only built.
+#
+# Wine tests run side by side, so what they share of the one session is
+# locked (ctest's RESOURCE_LOCK) by the tests that use it, and by no other:
+#   desktop    the display: a test that shows a window, reads the screen's
+#              pixels, needs the foreground or the focus, or sends real input
+#              (shown windows cover each other and take the foreground; the
+#              tray is part of it)
+#   url_cache  the prefix's WinINet URL cache, cookies included: a test that
+#              fills, purges or counts it, and any program that loads pages
+#              over http
 include_guard(GLOBAL)
 enable_testing()
 
@@ -31,9 +41,9 @@ if(QV_FLAVOUR STREQUAL "win64")
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine)
 endif()
 
-# qv_add_test(NAME SOURCES ... LIBS ... [NO_GTEST_MAIN])
+# qv_add_test(NAME SOURCES ... LIBS ... [NO_GTEST_MAIN] [LOCKS desktop|url_cache ...])
 function(qv_add_test name)
-  cmake_parse_arguments(T "NO_GTEST_MAIN" "" "SOURCES;LIBS;ARGS" ${ARGN})
+  cmake_parse_arguments(T "NO_GTEST_MAIN" "" "SOURCES;LIBS;ARGS;LOCKS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_NO_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gmock)
@@ -45,6 +55,9 @@ function(qv_add_test name)
   elseif(QV_FLAVOUR STREQUAL "win64")
     add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+    if(T_LOCKS)
+      set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
+    endif()
   endif()
 endfunction()
 
