@@ -127,11 +127,15 @@ std::string VariantToNarrow(const VARIANT& v) {
 std::string ToNarrow(std::wstring_view text) {
   if (text.empty()) return {};
   const int length = CheckedLength(text.size());
+  // A best-fit look-alike could turn text into a launch link it is not
+  // (full-width letters into ASCII ones). UTF-8 represents everything and
+  // takes no such flag.
+  const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
   const int size =
-      WideCharToMultiByte(CP_ACP, 0, text.data(), length, nullptr, 0, nullptr, nullptr);
+      WideCharToMultiByte(CP_ACP, flags, text.data(), length, nullptr, 0, nullptr, nullptr);
   if (size <= 0) ThrowOleError(HRESULT_FROM_WIN32(GetLastError()));
   std::string out(static_cast<size_t>(size), '\0');
-  if (WideCharToMultiByte(CP_ACP, 0, text.data(), length, out.data(), size, nullptr, nullptr) !=
+  if (WideCharToMultiByte(CP_ACP, flags, text.data(), length, out.data(), size, nullptr, nullptr) !=
       size) {
     ThrowOleError(HRESULT_FROM_WIN32(GetLastError()));
   }

@@ -67,7 +67,8 @@ std::wstring VariantToString(const VARIANT& v);
 std::string VariantToNarrow(const VARIANT& v);
 
 // UTF-16 to the system's ANSI code page; a character the code page cannot
-// represent becomes the code page's default character.
+// represent becomes the code page's default character, never a best-fit
+// look-alike.
 std::string ToNarrow(std::wstring_view text);
 // The system's ANSI code page to UTF-16.
 std::wstring FromNarrow(std::string_view text);

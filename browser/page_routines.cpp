@@ -2,34 +2,19 @@
 
 #include <mshtml.h>
 
-#include <climits>
 #include <string>
 
 #include "browser/compat_mode.h"
 #include "browser/late_binding.h"
 #include "browser/ole_error.h"
 #include "browser/ole_variant.h"
-#include "toolkit/exception.h"
 
 namespace {
 
 // The title as the ANSI code page renders it: a character the code page
-// cannot represent comes back as its default character, never as a best-fit
-// look-alike.
+// cannot represent comes back as its default character.
 std::wstring ThroughAnsiCodePage(std::wstring_view text) {
-  if (text.empty()) return {};
-  if (text.size() > static_cast<std::size_t>(INT_MAX)) {
-    throw tk::EOutOfResources(L"Text too long to convert");
-  }
-  const int length = static_cast<int>(text.size());
-  // UTF-8 represents everything and takes no flags.
-  const DWORD flags = GetACP() == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  const int size =
-      WideCharToMultiByte(CP_ACP, flags, text.data(), length, nullptr, 0, nullptr, nullptr);
-  if (size <= 0) browser::ThrowOleError(HRESULT_FROM_WIN32(GetLastError()));
-  std::string narrow(static_cast<std::size_t>(size), '\0');
-  WideCharToMultiByte(CP_ACP, flags, text.data(), length, narrow.data(), size, nullptr, nullptr);
-  return browser::FromNarrow(narrow);
+  return browser::FromNarrow(browser::ToNarrow(text));
 }
 
 }  // namespace

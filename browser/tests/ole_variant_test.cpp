@@ -157,6 +157,25 @@ TEST(NarrowConversion, UnrepresentableCharacterBecomesTheDefaultCharacter) {
   EXPECT_EQ(ToNarrow(L"a\u4e2db"), expected);
 }
 
+TEST(NarrowConversion, FullWidthLettersBecomeTheDefaultCharacterNotTheirLookAlikes) {
+  CPINFO info{};
+  ASSERT_TRUE(GetCPInfo(CP_ACP, &info));
+  if (GetACP() == CP_UTF8 || info.MaxCharSize != 1) {
+    GTEST_SKIP() << "code page " << GetACP() << " represents full-width letters";
+  }
+  // U+FF01..U+FF5E are the full-width forms of ASCII 0x21..0x7E.
+  std::wstring wide;
+  for (char c : "lient"s) wide += static_cast<wchar_t>(0xFF01 + (c - 0x21));
+  // The case that matters is a code page whose best fit gives the ASCII word.
+  std::string bestFit(16, '\0');
+  bestFit.resize(
+      static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, wide.data(), static_cast<int>(wide.size()),
+                                              bestFit.data(), 16, nullptr, nullptr)));
+  if (bestFit != "lient") GTEST_SKIP() << "code page " << GetACP() << " has no look-alikes";
+
+  EXPECT_EQ(ToNarrow(wide), std::string(wide.size(), static_cast<char>(info.DefaultChar[0])));
+}
+
 TEST(NarrowConversion, WesternCodePageMapsAccentedLetters) {
   if (GetACP() != 1252) GTEST_SKIP() << "code page " << GetACP();
   EXPECT_EQ(ToNarrow(L"caf\u00e9"), "caf\xe9");

@@ -1,6 +1,11 @@
 // The handoff from the launcher to the game window, by this program's
 // channel's launch rule (the load-game link where the channel has no row).
 
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
 #include <gtest/gtest.h>
 
 #include "browser/scripted_variants.h"
@@ -185,6 +190,62 @@ TEST_F(LauncherLaunch, OtherNavigationsChangeNothing) {
   ExpectLauncherStopped(0);
   ExpectLauncherInFront();
   EXPECT_TRUE(GameNavigations().empty());
+  EXPECT_EQ(NewErrors(), 0U);
+}
+
+// U+FF01..U+FF5E are the full-width forms of ASCII 0x21..0x7E.
+std::wstring FullWidth(std::wstring_view ascii) {
+  std::wstring wide;
+  for (wchar_t c : ascii) wide += static_cast<wchar_t>(0xFF01 + (c - 0x21));
+  return wide;
+}
+
+// What the system's best-fit mapping makes of the text in this code page.
+std::wstring ThroughBestFit(const std::wstring& text) {
+  std::string narrow(text.size() * 2, '\0');
+  narrow.resize(static_cast<size_t>(
+      WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(),
+                          static_cast<int>(narrow.size()), nullptr, nullptr)));
+  return {narrow.begin(), narrow.end()};
+}
+
+TEST_F(LauncherLaunch, FullWidthLookAlikesOfTheLinkDoNotLaunch) {
+  // The text each rule looks for, written in full-width letters.
+  const std::wstring word = rule_ == lrLoadGameLink ? L"lient" : L"qrvl";
+  const std::wstring lookAlike = FullWidth(word);
+  if (ThroughBestFit(lookAlike) != word) {
+    GTEST_SKIP() << "code page " << GetACP() << " has no best-fit look-alike for " << lookAlike;
+  }
+  std::wstring url = LaunchFor(rule_, L"game.html").link;
+  url.replace(url.find(word), word.size(), lookAlike);
+
+  browser::ScriptedBeforeNavigateOutcome outcome = BeforeNavigate(url);
+  launcher_.RaiseNavigateComplete2(url);
+
+  EXPECT_EQ(browser::VariantToString(*outcome.url.Get()), url);
+  ExpectLauncherStopped(0);
+  ExpectLauncherInFront();
+  EXPECT_TRUE(GameNavigations().empty());
+  EXPECT_EQ(NewErrors(), 0U);
+}
+
+TEST_F(LauncherLaunch, TheGameUrlCarriesTheDefaultCharacterForWhatTheCodePageLacks) {
+  CPINFO info{};
+  ASSERT_TRUE(GetCPInfo(CP_ACP, &info));
+  if (GetACP() == CP_UTF8 || info.MaxCharSize != 1) {
+    GTEST_SKIP() << "code page " << GetACP() << " represents full-width letters";
+  }
+  const std::wstring lacking = FullWidth(L"abc");
+  const Launch launch = LaunchFor(rule_, L"game.html?name=" + lacking);
+  BeforeNavigate(launch.link);
+
+  // Each character the code page lacks becomes its (ASCII) default character.
+  std::wstring expected = launch.game;
+  expected.replace(expected.find(lacking), lacking.size(), lacking.size(),
+                   static_cast<wchar_t>(static_cast<unsigned char>(info.DefaultChar[0])));
+  auto games = GameNavigations();
+  ASSERT_EQ(games.size(), 1U);
+  ExpectGameNavigation(games[0], expected);
   EXPECT_EQ(NewErrors(), 0U);
 }
 
