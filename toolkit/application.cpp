@@ -32,7 +32,12 @@ std::wstring TApplication::Title() const {
 }
 
 void TApplication::AdoptForm(TForm* form) {
-  if (mainForm_ == nullptr) mainForm_ = form;
+  if (mainForm_ == nullptr) {
+    mainForm_ = form;
+    // A form builds its window in its constructor, before it is known to be
+    // the main one: the taskbar button is given to the window here.
+    if (MainFormOnTaskBar && form->HandleAllocated()) form->ShowOnTaskBar();
+  }
   form->DoCreate();
   if (form->VisibleAtCreation()) form->Show();
 }
@@ -53,10 +58,7 @@ void TApplication::Run() {
       HandleException(this);
       continue;
     }
-    if (!handled) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    if (!handled) DispatchOne(msg);
   }
 }
 
@@ -74,11 +76,19 @@ bool TApplication::ProcessMessage() {
     HandleException(this);
     return true;
   }
-  if (!handled) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
+  if (!handled) DispatchOne(msg);
   return true;
+}
+
+void TApplication::DispatchOne(const MSG& msg) {
+  try {
+    if (HandleDialogKey(msg)) return;
+  } catch (...) {
+    HandleException(this);
+    return;
+  }
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
 }
 
 void TApplication::ProcessMessages() {

@@ -68,6 +68,8 @@ class TApplication : public TComponent {
 
  private:
   void AdoptForm(TForm* form);
+  // After the filter: the forms' keyboard interface, then the window.
+  void DispatchOne(const MSG& msg);
   void Report(TObject* sender, const Exception& error);
 
   TForm* mainForm_ = nullptr;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "toolkit/application.h"
+#include "toolkit/dc_owners.h"
 #include "toolkit/exception.h"
 #include "toolkit/layout.h"
 
@@ -369,10 +370,13 @@ void TWinControl::WndProc(TMessage& message) {
   switch (message.Msg) {
     case WM_PAINT:
       if (systemProc_ == nullptr) {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(handle_, &ps);
-        PaintWindow(dc);
-        EndPaint(handle_, &ps);
+        // The paint ends, and the window is valid, whatever the painting
+        // raises: an invalid window would be painted (and fail) again inside
+        // the error display's own message loop.
+        PaintScope paint(handle_);
+        if (paint.Dc() == nullptr) throw EOutOfResources(L"Cannot paint window " + Name());
+        SavedDc saved(paint.Dc());
+        PaintWindow(paint.Dc());
         return;
       }
       break;
@@ -418,6 +422,7 @@ void TWinControl::WndProc(TMessage& message) {
       }
       break;
     case WM_SETFOCUS:
+      if (Parent() != nullptr) Parent()->FocusEntered(this);
       OnEnter(this);
       break;
     case WM_CTLCOLORSTATIC:
@@ -669,6 +674,15 @@ bool TWinControl::Focused() const {
   return handle_ != nullptr && GetFocus() == handle_;
 }
 
+bool TWinControl::CanFocus() const {
+  return handle_ != nullptr && IsWindowVisible(handle_) != FALSE &&
+         IsWindowEnabled(handle_) != FALSE;
+}
+
+void TWinControl::FocusEntered(TWinControl* control) {
+  if (Parent() != nullptr) Parent()->FocusEntered(control);
+}
+
 void TWinControl::AddLayoutChild(TComponent* child) {
   if (auto* control = dynamic_cast<TControl*>(child)) {
     control->SetParent(this);
@@ -707,40 +721,39 @@ TGraphicControl::TGraphicControl(TComponent* owner)
 
 TGraphicControl::~TGraphicControl() = default;
 
+namespace {
+
+// Binds a canvas to a device context for one drawing.
+class CanvasBinding {
+ public:
+  CanvasBinding(TCanvas& canvas, HDC dc) : canvas_(canvas) { canvas_.SetHandle(dc); }
+  ~CanvasBinding() { canvas_.SetHandle(nullptr); }
+  CanvasBinding(const CanvasBinding&) = delete;
+  CanvasBinding& operator=(const CanvasBinding&) = delete;
+
+ private:
+  TCanvas& canvas_;
+};
+
+}  // namespace
+
 void TGraphicControl::PaintOn(HDC parentDc) {
-  int saved = SaveDC(parentDc);
+  SavedDc saved(parentDc);
   IntersectClipRect(parentDc, Left(), Top(), Left() + Width(), Top() + Height());
-  POINT oldOrigin;
-  OffsetViewportOrgEx(parentDc, Left(), Top(), &oldOrigin);
-  canvas_->SetHandle(parentDc);
-  try {
-    Paint();
-  } catch (...) {
-    canvas_->SetHandle(nullptr);
-    RestoreDC(parentDc, saved);
-    throw;
-  }
-  canvas_->SetHandle(nullptr);
-  RestoreDC(parentDc, saved);
+  OffsetViewportOrgEx(parentDc, Left(), Top(), nullptr);
+  CanvasBinding binding(*canvas_, parentDc);
+  Paint();
 }
 
 void TGraphicControl::WithParentCanvas(const std::function<void()>& draw) {
   if (Parent() == nullptr || !Parent()->HandleAllocated() || !Visible()) return;
   TWindowCanvas parentCanvas(Parent()->Handle());
   HDC dc = parentCanvas.Handle();
-  int saved = SaveDC(dc);
+  SavedDc saved(dc);
   IntersectClipRect(dc, Left(), Top(), Left() + Width(), Top() + Height());
   SetViewportOrgEx(dc, Left(), Top(), nullptr);
-  canvas_->SetHandle(dc);
-  try {
-    draw();
-  } catch (...) {
-    canvas_->SetHandle(nullptr);
-    RestoreDC(dc, saved);
-    throw;
-  }
-  canvas_->SetHandle(nullptr);
-  RestoreDC(dc, saved);
+  CanvasBinding binding(*canvas_, dc);
+  draw();
 }
 
 }  // namespace tk

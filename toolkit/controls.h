@@ -169,6 +169,9 @@ class TWinControl : public TControl {
   void Repaint() override;
   void SetFocus();
   bool Focused() const;
+  // Whether the keyboard focus may come here now: the window exists, is shown
+  // and enabled.
+  bool CanFocus() const;
   int TabOrder = -1;
   TNotifyEvent OnEnter;
   TNotifyEvent OnResize;
@@ -195,6 +198,9 @@ class TWinControl : public TControl {
   virtual void Resize();
   // WM_COMMAND and WM_NOTIFY sent to the parent come back to the child here.
   virtual void CommandNotification(WORD /*code*/) {}
+  // A windowed control inside this one took the keyboard focus; the form at
+  // the top remembers it.
+  virtual void FocusEntered(TWinControl* control);
   void UpdateFont();
 
  private:

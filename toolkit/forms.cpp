@@ -1,6 +1,8 @@
 #include "toolkit/forms.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstddef>
 
 #include "toolkit/application.h"
 #include "toolkit/exception.h"
@@ -174,6 +176,18 @@ void TForm::CreateWnd() {
   }
 }
 
+void TForm::ShowOnTaskBar() {
+  HWND hwnd = Handle();
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(hwnd, GWL_EXSTYLE));
+  if ((exStyle & WS_EX_APPWINDOW) != 0) return;
+  // The shell reads the style when the window is shown: a shown one is
+  // hidden and shown again around the change.
+  const bool shown = IsWindowVisible(hwnd) != FALSE;
+  if (shown) ShowWindow(hwnd, SW_HIDE);
+  SetWindowLongPtrW(hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(exStyle | WS_EX_APPWINDOW));
+  if (shown) ShowWindow(hwnd, SW_SHOW);
+}
+
 void TForm::SetVisible(bool visible) {
   TWinControl::SetVisible(visible);
   if (!HandleAllocated()) return;
@@ -235,8 +249,137 @@ int TForm::ShowModal() {
   return result;
 }
 
+namespace {
+
+// Whether `control` is still `root` or lies inside it (compares addresses
+// only, so a freed control is simply not found).
+bool Contains(const TWinControl& root, const TControl* control) {
+  if (control == &root) return true;
+  return std::any_of(root.Controls().begin(), root.Controls().end(), [&](const TControl* child) {
+    const auto* win = dynamic_cast<const TWinControl*>(child);
+    return win != nullptr && Contains(*win, control);
+  });
+}
+
+// The windowed controls inside `parent` in tab order, depth first: by tab
+// order number, unnumbered ones after the numbered in the order they came.
+void CollectTabOrder(const TWinControl& parent, std::vector<TWinControl*>& out) {
+  std::vector<TWinControl*> children;
+  for (TControl* control : parent.Controls()) {
+    if (auto* win = dynamic_cast<TWinControl*>(control)) children.push_back(win);
+  }
+  std::stable_sort(children.begin(), children.end(),
+                   [](const TWinControl* a, const TWinControl* b) {
+                     const auto rank = [](const TWinControl* c) {
+                       return c->TabOrder < 0 ? INT_MAX : c->TabOrder;
+                     };
+                     return rank(a) < rank(b);
+                   });
+  for (TWinControl* child : children) {
+    out.push_back(child);
+    CollectTabOrder(*child, out);
+  }
+}
+
+TForm* FormOf(TWinControl* control) {
+  while (control->Parent() != nullptr) control = control->Parent();
+  return dynamic_cast<TForm*>(control);
+}
+
+}  // namespace
+
+TWinControl* TForm::ActiveControl() const {
+  return Contains(*this, activeControl_) ? activeControl_ : nullptr;
+}
+
 void TForm::SetFocusedControl(TWinControl* control) {
-  if (control != nullptr && control->HandleAllocated()) control->SetFocus();
+  activeControl_ = control;
+  // A form behind a modal dialog, or hidden, must not pull the keyboard
+  // away from the window the user is in.
+  if (control != nullptr && HandleAllocated() && GetActiveWindow() == Handle() &&
+      control->CanFocus()) {
+    control->SetFocus();
+  }
+}
+
+void TForm::FocusEntered(TWinControl* control) {
+  activeControl_ = control;
+}
+
+std::vector<TWinControl*> TForm::TabStops() const {
+  std::vector<TWinControl*> all;
+  CollectTabOrder(*this, all);
+  std::vector<TWinControl*> stops;
+  for (TWinControl* control : all) {
+    if (!control->CanFocus()) continue;
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(control->Handle(), GWL_STYLE));
+    if ((style & WS_TABSTOP) != 0) stops.push_back(control);
+  }
+  return stops;
+}
+
+void TForm::SelectNext(TWinControl* current, bool forward) {
+  const std::vector<TWinControl*> stops = TabStops();
+  if (stops.empty()) return;
+  auto at = std::find(stops.begin(), stops.end(), current);
+  std::size_t next = 0;
+  if (at == stops.end()) {
+    next = forward ? 0 : stops.size() - 1;
+  } else {
+    const auto index = static_cast<std::size_t>(at - stops.begin());
+    next = forward ? (index + 1) % stops.size() : (index + stops.size() - 1) % stops.size();
+  }
+  TWinControl* target = stops[next];
+  target->SetFocus();
+  // An edit box entered from the keyboard has its text selected, as in the
+  // system's dialogs.
+  const LRESULT code = SendMessageW(target->Handle(), WM_GETDLGCODE, 0, 0);
+  if ((code & DLGC_HASSETSEL) != 0) SendMessageW(target->Handle(), EM_SETSEL, 0, -1);
+}
+
+void TForm::FocusActiveControl() {
+  TWinControl* active = ActiveControl();
+  if (active != nullptr && active != this && active->CanFocus()) {
+    active->SetFocus();
+    return;
+  }
+  const std::vector<TWinControl*> stops = TabStops();
+  if (!stops.empty()) stops.front()->SetFocus();
+}
+
+bool TForm::DialogKey(TWinControl* target, WPARAM key) {
+  if (key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE) return false;
+  if (GetKeyState(VK_MENU) < 0 || GetKeyState(VK_CONTROL) < 0) return false;
+  HWND window = target->Handle();
+  // A control that asks for the key keeps it, as in the system's dialogs.
+  MSG keyMessage{window, WM_KEYDOWN, key, 0, 0, {}};
+  const LRESULT code =
+      SendMessageW(window, WM_GETDLGCODE, key, reinterpret_cast<LPARAM>(&keyMessage));
+  if ((code & (DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) != 0) return false;
+  switch (key) {
+    case VK_TAB:
+      if ((code & DLGC_WANTTAB) != 0) return false;
+      SelectNext(target, GetKeyState(VK_SHIFT) >= 0);
+      return true;
+    case VK_RETURN:
+      if ((code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) == 0 || !target->CanFocus()) {
+        return false;
+      }
+      SendMessageW(window, BM_CLICK, 0, 0);
+      return true;
+    default:  // VK_ESCAPE
+      if (BorderStyle != bsDialog) return false;
+      SendMessageW(Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+      return true;
+  }
+}
+
+bool HandleDialogKey(const MSG& msg) {
+  if (msg.message != WM_KEYDOWN) return false;
+  TWinControl* target = TWinControl::FromHandle(msg.hwnd);
+  if (target == nullptr) return false;
+  TForm* form = FormOf(target);
+  return form != nullptr && form->DialogKey(target, msg.wParam);
 }
 
 void TForm::DoCreate() {
@@ -251,6 +394,12 @@ void TForm::WndProc(TMessage& message) {
   switch (message.Msg) {
     case WM_CLOSE:
       Close();
+      return;
+    case WM_ACTIVATE:
+      DefaultHandler(message);
+      if (LOWORD(message.WParam) != WA_INACTIVE && HIWORD(message.WParam) == 0) {
+        FocusActiveControl();
+      }
       return;
     case WM_GETMINMAXINFO: {
       auto* info = reinterpret_cast<MINMAXINFO*>(message.LParam);

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "toolkit/controls.h"
 #include "toolkit/layout.h"
@@ -48,8 +49,25 @@ class TForm : public TWinControl {
   int ModalResult = mrNone;
   void BringToFront();
 
+  // Gives the window a taskbar button of its own (the main form's, when the
+  // application puts it there).
+  void ShowOnTaskBar();
+
   void SetPopupParent(TForm* parent) { popupParent_ = parent; }
+
+  // The control that has the focus while the form is active, and gets it
+  // back when the form is activated again; null for the form itself.
+  TWinControl* ActiveControl() const;
+  // Makes the control the active one; the keyboard focus moves only while
+  // the form is the active window.
   void SetFocusedControl(TWinControl* control);
+  // Moves the focus to the next (or previous) control in tab order that can
+  // take it, after `current` (null: from either end).
+  void SelectNext(TWinControl* current, bool forward);
+  // The keyboard interface of a form for a key pressed on one of its
+  // controls: Tab and Shift+Tab, Enter on a button, Escape on a dialog.
+  // True when the key was used.
+  bool DialogKey(TWinControl* target, WPARAM key);
 
   // Runs the creation handler; an exception that leaves it is shown and
   // creation goes on.
@@ -68,8 +86,11 @@ class TForm : public TWinControl {
   void CreateParams(TCreateParams& params) override;
   void CreateWnd() override;
   void WndProc(TMessage& message) override;
+  void FocusEntered(TWinControl* control) override;
 
  private:
+  std::vector<TWinControl*> TabStops() const;
+  void FocusActiveControl();
   void ApplyConstraints(int& width, int& height) const;
   SIZE FrameSize() const;
   void CenterOnScreen();
@@ -78,7 +99,14 @@ class TForm : public TWinControl {
   bool shownOnce_ = false;
   bool inModalLoop_ = false;
   TForm* popupParent_ = nullptr;
+  TWinControl* activeControl_ = nullptr;
 };
+
+// Hands a key pressed on a form's control to that form's keyboard interface
+// (TForm::DialogKey); the message loop calls it for every message that its
+// filter left. Keys aimed at windows the toolkit did not make, such as a
+// browser's own, stay with them. True when the key was used.
+bool HandleDialogKey(const MSG& msg);
 
 // Every standard class a layout may name.
 void RegisterStandardClasses(LayoutBinder& binder);

@@ -1,5 +1,6 @@
 #include "toolkit/std_controls.h"
 
+#include "toolkit/dc_owners.h"
 #include "toolkit/exception.h"
 #include "toolkit/layout.h"
 
@@ -22,7 +23,7 @@ void TPanel::PaintWindow(HDC dc) {
     RECT client;
     GetClientRect(Handle(), &client);
     SetBkMode(dc, TRANSPARENT);
-    SelectObject(dc, Font().Handle());
+    SelectedObject font(dc, Font().Handle());
     SetTextColor(dc, ColorToRGB(Font().Color));
     DrawTextW(dc, Caption().c_str(), -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   }
@@ -72,7 +73,7 @@ void TLabel::Paint() {
     Canvas().FillRect(r);
   }
   SetBkMode(dc, TRANSPARENT);
-  SelectObject(dc, Font().Handle());
+  SelectedObject font(dc, Font().Handle());
   SetTextColor(dc, ColorToRGB(Font().Color));
   UINT format = WordWrap ? DT_WORDBREAK : DT_SINGLELINE;
   DrawTextW(dc, Caption().c_str(), -1, &r, format | DT_NOPREFIX);

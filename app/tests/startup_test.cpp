@@ -1,6 +1,8 @@
 // Start-up in the test process: the three windows in their order, the game
 // window's filter in force, and what the launcher did on creation.
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include "app/tests/form_test_support.h"
@@ -28,6 +30,17 @@ TEST(StartupTest, WindowsAreCreatedLauncherDialogGame) {
   EXPECT_EQ(tk::Application->Components(2), Form2);
   EXPECT_TRUE(tk::Application->MainFormOnTaskBar);
   EXPECT_TRUE(formtest::ReportedErrors().empty());
+}
+
+// The main window carries the taskbar button itself: the shell gives one to
+// a top-level window with the application-window style.
+TEST(StartupTest, TheLauncherWindowCarriesTheTaskbarButton) {
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(Form1->Handle(), GWL_EXSTYLE));
+  EXPECT_NE(exStyle & WS_EX_APPWINDOW, 0U);
+  EXPECT_EQ(GetWindow(Form1->Handle(), GW_OWNER), nullptr);
+  // The dialog is owned by a window on the taskbar, so it has no button.
+  const auto dialogExStyle = static_cast<DWORD>(GetWindowLongPtrW(Form3->Handle(), GWL_EXSTYLE));
+  EXPECT_EQ(dialogExStyle & WS_EX_APPWINDOW, 0U);
 }
 
 TEST(StartupTest, OnlyTheLauncherIsShown) {
