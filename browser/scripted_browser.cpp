@@ -186,30 +186,28 @@ void ScriptedBrowser::Deliver(Handler&& handler) {
   }
 }
 
-ScriptedBeforeNavigateOutcome ScriptedBrowser::RaiseBeforeNavigate2(const VARIANT& url,
-                                                                    const VARIANT& flags,
-                                                                    const VARIANT& targetFrameName,
-                                                                    const VARIANT& postData,
-                                                                    const VARIANT& headers) {
+ScriptedBeforeNavigateOutcome ScriptedBrowser::RaiseBeforeNavigate2(
+    const VARIANT& url, const VARIANT& flags, const VARIANT& targetFrameName,
+    const VARIANT& postData, const VARIANT& headers, IDispatch* frame) {
   ScriptedBeforeNavigateOutcome outcome{scripted::CopyOf(url), false};
   OleVariant flagsArg = scripted::CopyOf(flags);
   OleVariant targetArg = scripted::CopyOf(targetFrameName);
   OleVariant postDataArg = scripted::CopyOf(postData);
   OleVariant headersArg = scripted::CopyOf(headers);
   VARIANT_BOOL cancel = VARIANT_FALSE;
-  IDispatch* control = world_->Automation().Dispatch();
+  IDispatch* navigating = frame != nullptr ? frame : world_->Automation().Dispatch();
   Deliver([&](BrowserEventSink& sink) {
-    sink.BeforeNavigate2(control, outcome.url.Get(), flagsArg.Get(), targetArg.Get(),
+    sink.BeforeNavigate2(navigating, outcome.url.Get(), flagsArg.Get(), targetArg.Get(),
                          postDataArg.Get(), headersArg.Get(), &cancel);
   });
   outcome.cancel = cancel != VARIANT_FALSE;
   return outcome;
 }
 
-void ScriptedBrowser::RaiseNavigateComplete2(const std::wstring& url) {
+void ScriptedBrowser::RaiseNavigateComplete2(const std::wstring& url, IDispatch* frame) {
   OleVariant urlArg(url);
-  IDispatch* control = world_->Automation().Dispatch();
-  Deliver([&](BrowserEventSink& sink) { sink.NavigateComplete2(control, urlArg.Get()); });
+  IDispatch* navigating = frame != nullptr ? frame : world_->Automation().Dispatch();
+  Deliver([&](BrowserEventSink& sink) { sink.NavigateComplete2(navigating, urlArg.Get()); });
 }
 
 void ScriptedBrowser::RaiseDocumentComplete(const std::wstring& url) {

@@ -148,13 +148,15 @@ class ScriptedBrowser : public BrowserHost {
   long OverReleases() const;
 
   // Events, raised into the sink as the control raises them. A handler's
-  // exception goes to the sink's ReportException.
+  // exception goes to the sink's ReportException. The navigation events name
+  // the object that navigates: the control itself, or a frame of its page.
   void SetSink(BrowserEventSink* sink);
   ScriptedBeforeNavigateOutcome RaiseBeforeNavigate2(const VARIANT& url, const VARIANT& flags,
                                                      const VARIANT& targetFrameName,
                                                      const VARIANT& postData,
-                                                     const VARIANT& headers);
-  void RaiseNavigateComplete2(const std::wstring& url);
+                                                     const VARIANT& headers,
+                                                     IDispatch* frame = nullptr);
+  void RaiseNavigateComplete2(const std::wstring& url, IDispatch* frame = nullptr);
   void RaiseDocumentComplete(const std::wstring& url);
   void RaiseDownloadComplete();
 

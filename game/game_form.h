@@ -71,6 +71,10 @@ class TForm2 : public tk::TForm {
   void NavigateGame(VARIANT* URL, VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData,
                     VARIANT* Headers);
 
+  // Normal, maximized or toggled (0, 1, 2); any other mode only sets the
+  // title buttons and the browser's size again.
+  void ApplySizeMode(game::SizeMode mode);
+
   bool GameStarted() const { return FGameStarted; }
   bool Maximized() const { return FMaximized; }
 
@@ -80,7 +84,6 @@ class TForm2 : public tk::TForm {
 
  private:
   void RefreshPage();
-  void ApplySizeMode(game::SizeMode mode);
   void FitBrowser();
   void TitlePanelWndProc(tk::TMessage& message);
   void ExitGame();

@@ -190,6 +190,9 @@ TEST(CacheDialogKeys, EscapeClosesLikeTheCloseBoxAndReopeningGivesBackTheFocus) 
   EXPECT_TRUE(closedByEscape);
   EXPECT_EQ(result, tk::mrCancel);
   formtest::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
+  // The probe's own close, which Escape made needless, must not meet the
+  // next opening.
+  formtest::PumpPending();
 
   HWND atReopening = nullptr;
   probe.Open([&] { atReopening = GetFocus(); }, WM_CLOSE, 0);

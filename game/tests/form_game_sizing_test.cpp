@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 
 #include "app/tests/form_test_support.h"
@@ -12,6 +13,7 @@
 #include "game/game_form.h"
 #include "game/size_modes.h"
 #include "game/tests/form_game_support.h"
+#include "launcher/enter_form.h"
 
 namespace {
 
@@ -212,6 +214,29 @@ TEST_F(GameWindowSizing, ResettingTheWindowAfterAFrameResizeCentresIt) {
   ExpectBounds(NormalBounds());
 }
 
+TEST_F(GameWindowSizing, AModeOutsideTheThreeOnlySetsTheButtonsAndTheBrowserAgain) {
+  const game::SizeMode others[] = {3, -1, INT32_MAX, INT32_MIN};
+  for (bool maximized : {false, true}) {
+    if (maximized) Form2->GraphicControl12Click(nullptr);
+    // Bounds of the user's making, buttons and browser put out of step.
+    MoveWindow(Form2->Handle(), 30, 20, 900, 700, TRUE);
+    for (game::SizeMode mode : others) {
+      SCOPED_TRACE(testing::Message() << (maximized ? "maximized" : "normal") << ", mode " << mode);
+      Form2->GraphicControl12->SetVisible(maximized);
+      Form2->GraphicControl15->SetVisible(!maximized);
+      Form2->WebBrowser1->SetBounds(-3, -3, 70, 80);
+
+      Form2->ApplySizeMode(mode);
+      formtest::PumpPending();
+
+      EXPECT_EQ(Form2->Maximized(), maximized);
+      ExpectBounds({30, 20, 900, 700});
+      ExpectButtons(maximized);
+      EXPECT_TRUE(BrowserFitsItsPanel());
+    }
+  }
+}
+
 TEST_F(GameWindowSizing, MinimizeLeavesTheModeAlone) {
   for (bool maximized : {false, true}) {
     SCOPED_TRACE(maximized ? "maximized" : "normal");
@@ -226,6 +251,95 @@ TEST_F(GameWindowSizing, MinimizeLeavesTheModeAlone) {
     EXPECT_EQ(Form2->Maximized(), maximized);
     EXPECT_TRUE(BrowserFitsItsPanel());
   }
+}
+
+// ------------------------------------------------ dragging by the title strip
+
+RECT ScreenRectOf(HWND window) {
+  RECT r{};
+  GetWindowRect(window, &r);
+  return r;
+}
+
+POINT CentreOf(const RECT& r) {
+  return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+}
+
+// Presses a button at a screen point with real input, moves the pointer by
+// (dx, dy) with it held and releases it, all queued at once: the system's own
+// move loop, if the press starts one, reads the rest. Gives how far the
+// pointer really went.
+POINT PressMoveRelease(POINT start, int dx, int dy, bool left) {
+  SetCursorPos(start.x, start.y);
+  formtest::PumpUntil([&] {
+    POINT at{};
+    return GetCursorPos(&at) != FALSE && at.x == start.x && at.y == start.y;
+  });
+  INPUT inputs[3] = {};
+  for (INPUT& input : inputs) input.type = INPUT_MOUSE;
+  inputs[0].mi.dwFlags = left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN;
+  inputs[1].mi.dwFlags = MOUSEEVENTF_MOVE;
+  inputs[1].mi.dx = dx;
+  inputs[1].mi.dy = dy;
+  inputs[2].mi.dwFlags = left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP;
+  EXPECT_EQ(SendInput(3, inputs, sizeof(INPUT)), 3U);
+  POINT end{};
+  formtest::PumpUntil(
+      [&] { return GetCursorPos(&end) != FALSE && (end.x != start.x || end.y != start.y); });
+  formtest::PumpUntil([] { return false; }, 300);  // whatever the release still brings
+  GetCursorPos(&end);
+  return {end.x - start.x, end.y - start.y};
+}
+
+TEST_F(GameWindowSizing, APressOnTheTitleStripItselfDragsTheWindowUnlessMaximized) {
+  Form1->Hide();
+  Form2->BringToFront();
+  formtest::PumpPending();
+  ASSERT_EQ(GetForegroundWindow(), Form2->Handle());
+  enum class Where { kStrip, kLogo, kButtons };
+  struct Case {
+    const char* what;
+    Where where;
+    bool left;
+    bool maximized;
+    bool drags;
+  };
+  const Case cases[] = {
+      {"left press on the strip", Where::kStrip, true, false, true},
+      {"right press on the strip", Where::kStrip, false, false, false},
+      {"left press on the logo panel", Where::kLogo, true, false, false},
+      {"left press on the title buttons", Where::kButtons, true, false, false},
+      {"left press on the strip, maximized", Where::kStrip, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Form2->N4Click(nullptr);
+    if (c.maximized) Form2->GraphicControl12Click(nullptr);
+    formtest::PumpPending();
+    // The strip's own surface lies between the logo panel and the buttons.
+    const RECT logo = ScreenRectOf(Form2->Panel4->Handle());
+    const RECT buttons = ScreenRectOf(Form2->Panel3->Handle());
+    const RECT strip = ScreenRectOf(Form2->Panel1->Handle());
+    ASSERT_LT(logo.right + 20, buttons.left);
+    const POINT at = c.where == Where::kStrip
+                         ? POINT{(logo.right + buttons.left) / 2, (strip.top + strip.bottom) / 2}
+                         : CentreOf(c.where == Where::kLogo ? logo : buttons);
+    const RECT before = WindowRect();
+
+    const POINT moved = PressMoveRelease(at, 40, 30, c.left);
+
+    ASSERT_TRUE(moved.x != 0 || moved.y != 0) << "the pointer did not move";
+    const RECT after = WindowRect();
+    const POINT expected = c.drags ? moved : POINT{0, 0};
+    EXPECT_EQ(after.left - before.left, expected.x);
+    EXPECT_EQ(after.top - before.top, expected.y);
+    EXPECT_EQ(after.right - after.left, before.right - before.left);
+    EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+    EXPECT_EQ(Form2->Maximized(), c.maximized);
+  }
+  Form2->N4Click(nullptr);
+  Form1->Show();
+  formtest::PumpPending();
 }
 
 // Hit-test points as offsets from the window's corners.

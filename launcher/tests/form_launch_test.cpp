@@ -49,10 +49,48 @@ struct Arguments {
   OleVariant headers{L"Content-Type: application/x-www-form-urlencoded\r\nX-Qv: 7\r\n"};
 };
 
+// A frame of the login page: an automation object other than the control.
+class FrameObject final : public IDispatch {
+ public:
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override {
+    if (out == nullptr) return E_POINTER;
+    if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch)) {
+      *out = static_cast<IDispatch*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *out = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(++references); }
+  ULONG STDMETHODCALLTYPE Release() override { return static_cast<ULONG>(--references); }
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
+    *count = 0;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT /*index*/, LCID /*lcid*/, ITypeInfo** info) override {
+    *info = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID /*iid*/, LPOLESTR* /*names*/, UINT /*count*/,
+                                          LCID /*lcid*/, DISPID* /*ids*/) override {
+    return DISP_E_UNKNOWNNAME;
+  }
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID /*id*/, REFIID /*iid*/, LCID /*lcid*/, WORD /*flags*/,
+                                   DISPPARAMS* /*params*/, VARIANT* /*result*/,
+                                   EXCEPINFO* /*error*/, UINT* /*argument*/) override {
+    return DISP_E_MEMBERNOTFOUND;
+  }
+
+  long references = 1;  // the test's own
+};
+
 class LauncherLaunch : public testing::Test {
  protected:
-  void SetUp() override {
-    // Every test starts with the launcher in front.
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(LauncherInFrontAgain()); }
+
+  // Every test starts with the launcher in front.
+  void LauncherInFrontAgain() {
     Form2->Hide();
     Form1->Show();
     ASSERT_TRUE(WaitForVisibility(Form2->Handle(), false));
@@ -63,10 +101,11 @@ class LauncherLaunch : public testing::Test {
     errors_ = formtest::ReportedErrors().size();
   }
 
-  browser::ScriptedBeforeNavigateOutcome BeforeNavigate(const std::wstring& url) {
+  browser::ScriptedBeforeNavigateOutcome BeforeNavigate(const std::wstring& url,
+                                                        IDispatch* frame = nullptr) {
     return launcher_.RaiseBeforeNavigate2(*OleVariant(url).Get(), *args_.flags.Get(),
                                           *args_.target.Get(), *args_.postData.Get(),
-                                          *args_.headers.Get());
+                                          *args_.headers.Get(), frame);
   }
 
   std::vector<std::wstring> LauncherNavigations() const {
@@ -191,6 +230,49 @@ TEST_F(LauncherLaunch, OtherNavigationsChangeNothing) {
   ExpectLauncherInFront();
   EXPECT_TRUE(GameNavigations().empty());
   EXPECT_EQ(NewErrors(), 0U);
+}
+
+TEST_F(LauncherLaunch, ALaunchRaisedByAFrameOfThePageHandsOverTheSame) {
+  FrameObject frame;
+  const Launch launch = LaunchFor(rule_, L"game.html?from=frame");
+  BeforeNavigate(launch.link, &frame);
+
+  ExpectLauncherStopped(1);
+  ExpectGameInFront();
+  auto games = GameNavigations();
+  ASSERT_EQ(games.size(), 1U);
+  ExpectGameNavigation(games[0], launch.game);
+
+  // The completion of the frame's navigation only swaps the windows again.
+  ASSERT_NO_FATAL_FAILURE(LauncherInFrontAgain());
+  launcher_.RaiseNavigateComplete2(launch.link, &frame);
+  ExpectLauncherStopped(1);
+  ExpectGameInFront();
+  EXPECT_TRUE(GameNavigations().empty());
+  EXPECT_EQ(frame.references, 1) << "the frame's references are balanced";
+  EXPECT_EQ(NewErrors(), 0U);
+}
+
+TEST_F(LauncherLaunch, TheShortestLoadGameLinksHandOnWhatFollowsTheEighteenthCharacter) {
+  if (rule_ != lrLoadGameLink) GTEST_SKIP() << "this channel's rule hands on the whole URL";
+  const std::wstring probe = L"lient://loadgame|";
+  // The probe alone, one character and the probe, and one character more.
+  for (const std::wstring& link : {probe, L"x" + probe, L"x" + probe + L"g"}) {
+    SCOPED_TRACE(testing::Message() << link.size() << " characters");
+    ASSERT_NO_FATAL_FAILURE(LauncherInFrontAgain());
+    // The game URL starts at the 19th character; a shorter link has none.
+    const std::wstring expected = link.size() < 19 ? L"" : link.substr(18);
+
+    browser::ScriptedBeforeNavigateOutcome outcome = BeforeNavigate(link);
+
+    ExpectLauncherStopped(1);
+    ExpectGameInFront();
+    auto games = GameNavigations();
+    ASSERT_EQ(games.size(), 1U);
+    ExpectGameNavigation(games[0], expected);
+    EXPECT_EQ(browser::VariantToString(*outcome.url.Get()), expected);
+    EXPECT_EQ(NewErrors(), 0U);
+  }
 }
 
 // U+FF01..U+FF5E are the full-width forms of ASCII 0x21..0x7E.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "tests/e2e/quorvale_app.h"
@@ -27,6 +28,33 @@ TEST(Channel9, LoadsItsLoginPageWithoutTestControlsAndClosesWithExitCodeZero) {
   EXPECT_FALSE(IsVisible(run.Game()));
 
   ClickAt(run.LauncherClosePanel(), POINT{18, 18});
+  EXPECT_EQ(run.WaitForExit(), 0U);
+}
+
+// F5 is the game window's key for the whole run: with the launcher in front
+// before any game it reloads the hidden game browser, never the launcher's
+// login page.
+TEST(Channel9, F5BeforeAGameLeavesTheLoginPageAlone) {
+  const std::string loginPath = "/khd/login.html";
+  PortalLog portal;
+  const size_t before = portal.Count("GET", loginPath);
+  QuorvaleRun run(Channel9Path());
+  run.WaitUntilStarted();
+  portal.WaitForCount("GET", loginPath, before + 1, kStartTimeout);
+
+  PostKey(run.Launcher(), VK_F5);
+  // Absence is observed over a window longer than the first load took.
+  const auto watchedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  bool requestedAgain = false;
+  while (!requestedAgain && std::chrono::steady_clock::now() < watchedUntil) {
+    requestedAgain = portal.Count("GET", loginPath) > before + 1;
+    Sleep(100);
+  }
+  EXPECT_FALSE(requestedAgain) << "the launcher's login page was requested again";
+  EXPECT_TRUE(IsVisible(run.Launcher()));
+  EXPECT_FALSE(IsVisible(run.Game()));
+
+  Post(run.Launcher(), WM_CLOSE, 0, 0);
   EXPECT_EQ(run.WaitForExit(), 0U);
 }
 

@@ -27,6 +27,8 @@ TEST(Startup, LauncherIsShownColourKeyedAndTheOtherWindowsWaitHidden) {
   EXPECT_EQ(outer.left, (screenWidth - 1134) / 2) << "centred on the screen";
   EXPECT_EQ(outer.top, (screenHeight - 691) / 2) << "centred on the screen";
 
+  // The launcher carries the program's taskbar button.
+  EXPECT_NE(ExStyle(launcher) & WS_EX_APPWINDOW, 0) << Describe(launcher);
   ASSERT_NE(ExStyle(launcher) & WS_EX_LAYERED, 0) << Describe(launcher);
   COLORREF key = 0;
   BYTE alpha = 0;
