@@ -24,15 +24,19 @@ class Parser {
 
   LayoutObject ParseRoot() {
     SkipBlank();
-    LayoutObject root = ParseObject();
+    LayoutObject root = ParseObject(1);
     SkipBlank();
     if (pos_ != text_.size()) throw LayoutError(line_, L"text after the last 'end'");
     return root;
   }
 
  private:
-  LayoutObject ParseObject() {
+  LayoutObject ParseObject(int level) {
     if (Word() != "object") throw LayoutError(line_, L"'object' expected");
+    if (level > kLayoutMaxNesting) {
+      throw LayoutError(line_, L"objects nested more than " + std::to_wstring(kLayoutMaxNesting) +
+                                   L" levels deep");
+    }
     LayoutObject object;
     object.name = WideFromUtf8(Word());
     SkipSpaces();
@@ -53,7 +57,7 @@ class Parser {
       }
       if (word == "object") {
         pos_ = mark;
-        object.children.push_back(ParseObject());
+        object.children.push_back(ParseObject(level + 1));
         continue;
       }
       if (word.empty()) throw LayoutError(line_, L"property name expected");

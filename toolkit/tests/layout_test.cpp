@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "toolkit/exception_text.h"
 #include "toolkit/layout.h"
@@ -147,6 +148,51 @@ TEST(LayoutTest, FaultsNameWhatIsWrong) {
     } catch (const Exception& e) {
       EXPECT_NE(e.Message().find(c.expected), std::wstring::npos)
           << c.text << " gave: " << std::string(e.Message().begin(), e.Message().end());
+    }
+  }
+}
+
+// Objects nested `levels` deep, the root being the first, one per line.
+std::string NestedLayout(int levels) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) text += "object O" + std::to_string(i) + ": TWidget\n";
+  for (int i = 0; i < levels; ++i) text += "end\n";
+  return text;
+}
+
+TEST(LayoutTest, NestingUpToTheLimitIsReadAndBuilt) {
+  const LayoutObject layout = ParseLayout(NestedLayout(kLayoutMaxNesting));
+  int levels = 1;
+  const LayoutObject* object = &layout;
+  while (!object->children.empty()) {
+    ASSERT_EQ(object->children.size(), 1U);
+    object = &object->children[0];
+    ++levels;
+  }
+  EXPECT_EQ(levels, kLayoutMaxNesting);
+  EXPECT_EQ(object->name, L"O" + std::to_wstring(kLayoutMaxNesting - 1));
+
+  TWidget root(nullptr);
+  TestResources resources;
+  LayoutBinder binder;
+  binder.Class<TWidget>(L"TWidget");
+  binder.Build(root, layout, resources);
+  EXPECT_EQ(root.ComponentCount(), kLayoutMaxNesting - 1);
+}
+
+TEST(LayoutTest, DeeperNestingIsRefusedAtTheFirstObjectTooDeep) {
+  // Object n (the root being 1) sits on line n.
+  const std::wstring line = L"line " + std::to_wstring(kLayoutMaxNesting + 1) + L":";
+  const std::wstring limit = L"nested more than " + std::to_wstring(kLayoutMaxNesting);
+  for (const int levels : {kLayoutMaxNesting + 1, 5000, 100000}) {
+    SCOPED_TRACE(levels);
+    try {
+      ParseLayout(NestedLayout(levels));
+      ADD_FAILURE() << "accepted";
+    } catch (const Exception& e) {
+      const std::string shown(e.Message().begin(), e.Message().end());
+      EXPECT_NE(e.Message().find(limit), std::wstring::npos) << shown;
+      EXPECT_NE(e.Message().find(line), std::wstring::npos) << shown;
     }
   }
 }
