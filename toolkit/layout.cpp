@@ -24,15 +24,19 @@ class Parser {
 
   LayoutObject ParseRoot() {
     SkipBlank();
-    LayoutObject root = ParseObject();
+    LayoutObject root = ParseObject(1);
     SkipBlank();
     if (pos_ != text_.size()) throw LayoutError(line_, L"text after the last 'end'");
     return root;
   }
 
  private:
-  LayoutObject ParseObject() {
+  LayoutObject ParseObject(int level) {
     if (Word() != "object") throw LayoutError(line_, L"'object' expected");
+    if (level > kLayoutMaxNesting) {
+      throw LayoutError(line_, L"objects nested more than " + std::to_wstring(kLayoutMaxNesting) +
+                                   L" levels deep");
+    }
     LayoutObject object;
     object.name = WideFromUtf8(Word());
     SkipSpaces();
@@ -53,7 +57,7 @@ class Parser {
       }
       if (word == "object") {
         pos_ = mark;
-        object.children.push_back(ParseObject());
+        object.children.push_back(ParseObject(level + 1));
         continue;
       }
       if (word.empty()) throw LayoutError(line_, L"property name expected");
@@ -230,6 +234,9 @@ LayoutObject ParseLayout(std::string_view utf8Text) {
 }
 
 std::wstring WideFromUtf8(std::string_view utf8) {
+  // Smallest code point of each sequence length: anything below is an
+  // overlong form, which could smuggle a NUL or a quote past a check.
+  static constexpr uint32_t kShortest[] = {0, 0x80, 0x800, 0x10000};
   std::wstring out;
   size_t i = 0;
   while (i < utf8.size()) {
@@ -255,6 +262,10 @@ std::wstring WideFromUtf8(std::string_view utf8) {
       auto next = static_cast<unsigned char>(utf8[i + k]);
       if ((next & 0xC0) != 0x80) throw Exception(L"Layout error: text is not UTF-8");
       cp = (cp << 6) | (next & 0x3F);
+    }
+    // Surrogates and values past U+10FFFF have no UTF-16 form.
+    if (cp < kShortest[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) {
+      throw Exception(L"Layout error: text is not UTF-8");
     }
     i += extra + 1;
     if constexpr (sizeof(wchar_t) == 2) {

@@ -65,6 +65,11 @@ struct LayoutObject {
   std::vector<LayoutObject> children;
 };
 
+// Deepest nesting of objects accepted, the root being level 1. Real forms
+// nest a handful of levels; the limit keeps the parser's recursion, and the
+// binder's over the result, far from the end of any thread's stack.
+inline constexpr int kLayoutMaxNesting = 64;
+
 // Raises Exception with the line number on any syntax fault.
 LayoutObject ParseLayout(std::string_view utf8Text);
 

@@ -29,6 +29,10 @@ constexpr uint32_t kTRNS = ChunkType("tRNS");
 
 constexpr uint32_t kMaxChunkLength = 0x7FFFFFFF;
 
+// Deflate's densest code is a 258-byte match in two bits (one-bit length and
+// distance codes), so no stream inflates to more than 1032 times its size.
+constexpr uint64_t kMaxInflateRatio = 258 * 8 / 2;
+
 enum ColourType : uint8_t {
   ctGrey = 0,
   ctRgb = 2,
@@ -87,6 +91,45 @@ struct Header {
   uint64_t RowBytes(uint32_t pixels) const { return (uint64_t{pixels} * BitsPerPixel() + 7) / 8; }
 };
 
+// One sub-image: the whole picture, or one of the seven Adam7 passes.
+struct Pass {
+  uint32_t x0, y0, dx, dy;
+  uint32_t width, height;
+};
+
+std::vector<Pass> PassesOf(const Header& h) {
+  if (!h.interlaced) return {{0, 0, 1, 1, h.width, h.height}};
+  static constexpr std::array<std::array<uint32_t, 4>, 7> kAdam7 = {{
+      {0, 0, 8, 8},
+      {4, 0, 8, 8},
+      {0, 4, 4, 8},
+      {2, 0, 4, 4},
+      {0, 2, 2, 4},
+      {1, 0, 2, 2},
+      {0, 1, 1, 2},
+  }};
+  std::vector<Pass> passes;
+  for (const auto& [x0, y0, dx, dy] : kAdam7) {
+    const uint32_t w = h.width > x0 ? (h.width - x0 + dx - 1) / dx : 0;
+    const uint32_t ht = h.height > y0 ? (h.height - y0 + dy - 1) / dy : 0;
+    passes.push_back({x0, y0, dx, dy, w, ht});
+  }
+  return passes;
+}
+
+// Size of the filtered data: an empty pass has no rows and no filter bytes.
+uint64_t FilteredSize(const Header& h, const std::vector<Pass>& passes) {
+  uint64_t total = 0;
+  for (const Pass& p : passes) {
+    if (p.width != 0) total += uint64_t{p.height} * (1 + h.RowBytes(p.width));
+  }
+  return total;
+}
+
+uint64_t RgbaBytes(const Header& h) {
+  return uint64_t{h.width} * h.height * 4;
+}
+
 bool DepthAllowed(uint8_t colourType, uint8_t depth) {
   switch (colourType) {
     case ctGrey:
@@ -123,45 +166,10 @@ Header ParseHeader(std::span<const uint8_t> body) {
   if (body[12] > 1) Fail(L"bad IHDR: unknown interlace method " + Num(body[12]));
   h.interlaced = body[12] == 1;
   if (h.width > kPngMaxDimension || h.height > kPngMaxDimension ||
-      uint64_t{h.width} * h.height * 4 > kPngMaxRgbaBytes) {
+      FilteredSize(h, PassesOf(h)) + RgbaBytes(h) > kPngMaxDecodeBytes) {
     Fail(L"image too large (" + Num(h.width) + L" x " + Num(h.height) + L" pixels)");
   }
   return h;
-}
-
-// One sub-image: the whole picture, or one of the seven Adam7 passes.
-struct Pass {
-  uint32_t x0, y0, dx, dy;
-  uint32_t width, height;
-};
-
-std::vector<Pass> PassesOf(const Header& h) {
-  if (!h.interlaced) return {{0, 0, 1, 1, h.width, h.height}};
-  static constexpr std::array<std::array<uint32_t, 4>, 7> kAdam7 = {{
-      {0, 0, 8, 8},
-      {4, 0, 8, 8},
-      {0, 4, 4, 8},
-      {2, 0, 4, 4},
-      {0, 2, 2, 4},
-      {1, 0, 2, 2},
-      {0, 1, 1, 2},
-  }};
-  std::vector<Pass> passes;
-  for (const auto& [x0, y0, dx, dy] : kAdam7) {
-    const uint32_t w = h.width > x0 ? (h.width - x0 + dx - 1) / dx : 0;
-    const uint32_t ht = h.height > y0 ? (h.height - y0 + dy - 1) / dy : 0;
-    passes.push_back({x0, y0, dx, dy, w, ht});
-  }
-  return passes;
-}
-
-// Size of the filtered data: an empty pass has no rows and no filter bytes.
-uint64_t FilteredSize(const Header& h, const std::vector<Pass>& passes) {
-  uint64_t total = 0;
-  for (const Pass& p : passes) {
-    if (p.width != 0) total += uint64_t{p.height} * (1 + h.RowBytes(p.width));
-  }
-  return total;
 }
 
 // Inflates the concatenated IDAT data into a buffer of the exact size the
@@ -409,6 +417,16 @@ T Allocate(size_t size) {
 
 }  // namespace
 
+PngReservation PngReservationFor(std::span<const uint8_t> ihdr, uint64_t idatBytes) {
+  const Header header = ParseHeader(ihdr);
+  const PngReservation reservation{FilteredSize(header, PassesOf(header)), RgbaBytes(header)};
+  if ((reservation.scanlineBytes + kMaxInflateRatio - 1) / kMaxInflateRatio > idatBytes) {
+    Fail(L"too little image data (" + Num(idatBytes) + L" compressed bytes cannot hold " +
+         Num(reservation.scanlineBytes) + L" bytes of scanlines)");
+  }
+  return reservation;
+}
+
 PngImage DecodePng(std::span<const uint8_t> data) {
   const size_t signatureBytes = std::min(data.size(), kSignature.size());
   if (!std::equal(data.begin(), data.begin() + signatureBytes, kSignature.begin())) {
@@ -417,13 +435,13 @@ PngImage DecodePng(std::span<const uint8_t> data) {
   if (data.size() < kSignature.size()) Fail(L"file truncated in the signature");
 
   Header header;
-  bool haveHeader = false;
+  std::span<const uint8_t> ihdr;
   Palette palette;
   Transparency trns;
-  std::vector<Pass> passes;
-  std::unique_ptr<uint8_t[]> filtered;
-  size_t filteredSize = 0;
-  std::unique_ptr<Inflater> inflater;
+  // Inflated once the whole file has been read, when the amount of compressed
+  // data is known and can bound what is reserved for it.
+  std::vector<std::span<const uint8_t>> idat;
+  uint64_t idatBytes = 0;
   enum { idatBefore, idatInside, idatAfter } idatState = idatBefore;
 
   size_t pos = kSignature.size();
@@ -446,15 +464,13 @@ PngImage DecodePng(std::span<const uint8_t> data) {
     if (crc != ReadU32(&data[pos + 8 + length])) Fail(L"bad CRC in chunk " + name);
     pos += 12 + size_t{length};
 
-    if (!haveHeader && type != kIHDR) Fail(L"first chunk is " + name + L", not IHDR");
+    if (ihdr.empty() && type != kIHDR) Fail(L"first chunk is " + name + L", not IHDR");
     if (idatState == idatInside && type != kIDAT) idatState = idatAfter;
 
     if (type == kIHDR) {
-      if (haveHeader) Fail(L"more than one IHDR chunk");
+      if (!ihdr.empty()) Fail(L"more than one IHDR chunk");
       header = ParseHeader(body);
-      haveHeader = true;
-      passes = PassesOf(header);
-      filteredSize = static_cast<size_t>(FilteredSize(header, passes));
+      ihdr = body;
     } else if (type == kPLTE) {
       if (idatState != idatBefore) Fail(L"PLTE chunk after the image data");
       ParsePalette(header, body, palette);
@@ -467,11 +483,10 @@ PngImage DecodePng(std::span<const uint8_t> data) {
         if (header.colourType == ctPalette && !palette.present) {
           Fail(L"missing PLTE chunk for a palette image");
         }
-        filtered = Allocate<std::unique_ptr<uint8_t[]>>(filteredSize);
-        inflater = std::make_unique<Inflater>(filtered.get(), filteredSize);
         idatState = idatInside;
       }
-      inflater->Feed(body);
+      idat.push_back(body);
+      idatBytes += body.size();
     } else if (type == kIEND) {
       break;
     } else if ((type & 0x20000000) == 0) {
@@ -479,18 +494,27 @@ PngImage DecodePng(std::span<const uint8_t> data) {
       Fail(L"unknown critical chunk " + name);
     }
   }
-  if (inflater == nullptr) Fail(L"no image data (IDAT chunk missing)");
-  inflater->Finish();
+  if (idatState == idatBefore) Fail(L"no image data (IDAT chunk missing)");
+
+  const PngReservation reservation = PngReservationFor(ihdr, idatBytes);
+  const auto filtered =
+      Allocate<std::unique_ptr<uint8_t[]>>(static_cast<size_t>(reservation.scanlineBytes));
+  {
+    Inflater inflater(filtered.get(), static_cast<size_t>(reservation.scanlineBytes));
+    for (const std::span<const uint8_t> chunk : idat) inflater.Feed(chunk);
+    inflater.Finish();
+  }
 
   PngImage image;
   image.width = header.width;
   image.height = header.height;
   image.hasAlpha = header.colourType == ctGreyAlpha || header.colourType == ctRgba || trns.present;
-  image.rgba = Allocate<std::vector<uint8_t>>(size_t{header.width} * header.height * 4);
+  image.rgba = Allocate<std::vector<uint8_t>>(static_cast<size_t>(reservation.rgbaBytes));
 
   const size_t bpp = header.FilterDistance();
   const std::vector<uint8_t> zeros(static_cast<size_t>(header.RowBytes(header.width)), 0);
   uint8_t* cursor = filtered.get();
+  const std::vector<Pass> passes = PassesOf(header);
   for (size_t p = 0; p < passes.size(); ++p) {
     const Pass& pass = passes[p];
     if (pass.width == 0) continue;

@@ -25,9 +25,22 @@ struct PngImage {
   bool hasAlpha = false;
 };
 
-// Largest picture accepted, checked before any pixel memory is reserved.
+// Largest picture accepted, checked before any memory is reserved: each side,
+// and the decompressed scanlines and the RGBA result together.
 inline constexpr uint32_t kPngMaxDimension = 16384;
-inline constexpr uint64_t kPngMaxRgbaBytes = uint64_t{256} * 1024 * 1024;
+inline constexpr uint64_t kPngMaxDecodeBytes = uint64_t{256} * 1024 * 1024;
+
+// The memory a decode reserves: the decompressed scanlines (a filter byte and
+// the packed samples of each row of each pass) and the RGBA result.
+struct PngReservation {
+  uint64_t scanlineBytes = 0;
+  uint64_t rgbaBytes = 0;
+};
+
+// The reservation for a file with this IHDR chunk body and this many bytes of
+// IDAT data in all. Throws EPngError instead for a bad header, a picture over
+// the limits, or too little data to inflate to the scanlines.
+PngReservation PngReservationFor(std::span<const uint8_t> ihdr, uint64_t idatBytes);
 
 // Decodes a whole PNG file held in memory. Every colour type, bit depth,
 // filter and Adam7 interlacing is read; 16-bit samples keep their high byte.

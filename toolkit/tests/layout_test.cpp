@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
 
 #include "toolkit/exception_text.h"
 #include "toolkit/layout.h"
@@ -148,6 +149,142 @@ TEST(LayoutTest, FaultsNameWhatIsWrong) {
       EXPECT_NE(e.Message().find(c.expected), std::wstring::npos)
           << c.text << " gave: " << std::string(e.Message().begin(), e.Message().end());
     }
+  }
+}
+
+// Objects nested `levels` deep, the root being the first, one per line.
+std::string NestedLayout(int levels) {
+  std::string text;
+  for (int i = 0; i < levels; ++i) text += "object O" + std::to_string(i) + ": TWidget\n";
+  for (int i = 0; i < levels; ++i) text += "end\n";
+  return text;
+}
+
+TEST(LayoutTest, NestingUpToTheLimitIsReadAndBuilt) {
+  const LayoutObject layout = ParseLayout(NestedLayout(kLayoutMaxNesting));
+  int levels = 1;
+  const LayoutObject* object = &layout;
+  while (!object->children.empty()) {
+    ASSERT_EQ(object->children.size(), 1U);
+    object = &object->children[0];
+    ++levels;
+  }
+  EXPECT_EQ(levels, kLayoutMaxNesting);
+  EXPECT_EQ(object->name, L"O" + std::to_wstring(kLayoutMaxNesting - 1));
+
+  TWidget root(nullptr);
+  TestResources resources;
+  LayoutBinder binder;
+  binder.Class<TWidget>(L"TWidget");
+  binder.Build(root, layout, resources);
+  EXPECT_EQ(root.ComponentCount(), kLayoutMaxNesting - 1);
+}
+
+TEST(LayoutTest, DeeperNestingIsRefusedAtTheFirstObjectTooDeep) {
+  // Object n (the root being 1) sits on line n.
+  const std::wstring line = L"line " + std::to_wstring(kLayoutMaxNesting + 1) + L":";
+  const std::wstring limit = L"nested more than " + std::to_wstring(kLayoutMaxNesting);
+  for (const int levels : {kLayoutMaxNesting + 1, 5000, 100000}) {
+    SCOPED_TRACE(levels);
+    try {
+      ParseLayout(NestedLayout(levels));
+      ADD_FAILURE() << "accepted";
+    } catch (const Exception& e) {
+      const std::string shown(e.Message().begin(), e.Message().end());
+      EXPECT_NE(e.Message().find(limit), std::wstring::npos) << shown;
+      EXPECT_NE(e.Message().find(line), std::wstring::npos) << shown;
+    }
+  }
+}
+
+// A code point as wide text: UTF-16 (RFC 2781) where wchar_t has 16 bits.
+std::wstring WideOf(uint32_t codePoint) {
+  if (sizeof(wchar_t) == 2 && codePoint >= 0x10000) {
+    const uint32_t offset = codePoint - 0x10000;  // 20 bits, split 10 and 10
+    return {static_cast<wchar_t>(0xD800 | (offset >> 10)),
+            static_cast<wchar_t>(0xDC00 | (offset & 0x3FF))};
+  }
+  return std::wstring(1, static_cast<wchar_t>(codePoint));
+}
+
+TEST(Utf8Test, HighestCodePointIsTheLastSurrogatePair) {
+  if constexpr (sizeof(wchar_t) == 2) {
+    EXPECT_EQ(WideOf(0x10FFFF),
+              (std::wstring{static_cast<wchar_t>(0xDBFF), static_cast<wchar_t>(0xDFFF)}));
+  }
+  EXPECT_EQ(WideFromUtf8("\xF4\x8F\xBF\xBF"), WideOf(0x10FFFF));
+}
+
+// Each boundary of RFC 3629's table, between ASCII neighbours.
+TEST(Utf8Test, AcceptsEveryWellFormedBoundary) {
+  struct Case {
+    std::string bytes;
+    uint32_t codePoint;
+  };
+  const Case cases[] = {
+      {std::string(1, '\0'), 0x0000}, {"\x7F", 0x007F},
+      {"\xC2\x80", 0x0080},                                      // shortest two-byte form
+      {"\xDF\xBF", 0x07FF},           {"\xE0\xA0\x80", 0x0800},  // shortest three-byte form
+      {"\xE6\xB8\x85", 0x6E05},       {"\xED\x9F\xBF", 0xD7FF},  // just below the surrogates
+      {"\xEE\x80\x80", 0xE000},                                  // just above them
+      {"\xEF\xBF\xBD", 0xFFFD},       {"\xEF\xBF\xBF", 0xFFFF},
+      {"\xF0\x90\x80\x80", 0x10000},  // shortest four-byte form
+      {"\xF3\xBF\xBF\xBF", 0xFFFFF},  {"\xF4\x80\x80\x80", 0x100000},
+      {"\xF4\x8F\xBF\xBF", 0x10FFFF},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.codePoint);
+    EXPECT_EQ(WideFromUtf8("a" + c.bytes + "z"), L"a" + WideOf(c.codePoint) + L"z");
+  }
+}
+
+TEST(Utf8Test, RefusesMalformedSequences) {
+  const char* const cases[] = {
+      // Overlong forms of NUL, U+007F, U+07FF and U+FFFF.
+      "\xC0\x80",
+      "\xC1\xBF",
+      "\xE0\x80\x80",
+      "\xE0\x9F\xBF",
+      "\xF0\x80\x80\x80",
+      "\xF0\x8F\xBF\xBF",
+      // Encoded surrogates: first and last high, first and last low, and a pair.
+      "\xED\xA0\x80",
+      "\xED\xAF\xBF",
+      "\xED\xB0\x80",
+      "\xED\xBF\xBF",
+      "\xED\xA0\x80\xED\xB0\x80",
+      // Past U+10FFFF, and lead bytes that can only start such values.
+      "\xF4\x90\x80\x80",
+      "\xF5\x80\x80\x80",
+      "\xF7\xBF\xBF\xBF",
+      "\xF8\x88\x80\x80\x80",
+      "\xFC\x84\x80\x80\x80\x80",
+      "\xFE",
+      "\xFF",
+      // Truncated at the end of the text and before an ASCII character (0x41).
+      "\xC2",
+      "\xE0\xA0",
+      "\xF0\x90\x80",
+      "\xC2\x41",
+      "\xE6\xB8\x41",
+      "\xF0\x90\x80\x41",
+      // Stray continuation bytes.
+      "\x80",
+      "\xBF",
+      "A\x80",
+      "\xC2\x80\x80",
+  };
+  for (const char* bytes : cases) {
+    SCOPED_TRACE(testing::PrintToString(std::string(bytes)));
+    try {
+      WideFromUtf8(bytes);
+      ADD_FAILURE() << "accepted";
+    } catch (const Exception& e) {
+      EXPECT_NE(e.Message().find(L"not UTF-8"), std::wstring::npos);
+    }
+    const std::string layout =
+        std::string("object Root: TRoot\n  Caption = 'a") + bytes + "z'\nend\n";
+    EXPECT_THROW(ParseLayout(layout), Exception);
   }
 }
 

@@ -719,6 +719,115 @@ TEST(PngDecoder, TruncatedFile) {
 }
 
 // ---------------------------------------------------------------------------
+// What a decode reserves, known before anything is reserved. Each row of each
+// non-empty pass holds a filter byte and ceil(width * channels * depth / 8)
+// bytes; the result holds 4 bytes a pixel.
+
+constexpr uint64_t kMiB = uint64_t{1024} * 1024;
+
+struct ReservationCase {
+  const char* label;
+  uint32_t width, height;
+  uint8_t depth, colourType;
+  bool interlaced;
+  uint32_t scanlineBytes;
+};
+
+TEST(PngReservation, IsTheScanlinesAndTheRgba) {
+  const ReservationCase cases[] = {
+      {"grey1 1x1", 1, 1, 1, 0, false, 1 + 1},
+      {"grey2 13x11", 13, 11, 2, 0, false, 11 * (1 + 4)},  // 26 bits a row
+      {"rgba16 16384x1", 16384, 1, 16, 6, false, 1 + 16384 * 8},
+      {"rgba8 1115x691", 1115, 691, 8, 6, false, 691 * (1 + 1115 * 4)},
+      // Passes 1..7 of 9 x 7 at 8 bytes a pixel: 2x1, 1x1, 3x1, 2x2, 5x2, 4x4, 9x3.
+      {"rgba16 9x7 adam7", 9, 7, 16, 6, true,
+       (1 + 16) + (1 + 8) + (1 + 24) + 2 * (1 + 16) + 2 * (1 + 40) + 4 * (1 + 32) + 3 * (1 + 72)},
+      // 3 x 3 at 4 bits: passes 2 and 3 are empty; 1x1, 1x1, 2x1, 1x2, 3x1.
+      {"palette4 3x3 adam7", 3, 3, 4, 3, true, (1 + 1) + (1 + 1) + (1 + 1) + 2 * (1 + 1) + (1 + 2)},
+      {"grey1 1x1 adam7", 1, 1, 1, 0, true, 1 + 1},
+  };
+  for (const ReservationCase& c : cases) {
+    SCOPED_TRACE(c.label);
+    const Bytes ihdr = Ihdr(c.width, c.height, c.depth, c.colourType, c.interlaced);
+    const tk::PngReservation r = tk::PngReservationFor(ihdr, c.scanlineBytes);
+    EXPECT_EQ(r.scanlineBytes, c.scanlineBytes);
+    EXPECT_EQ(r.rgbaBytes, uint64_t{c.width} * c.height * 4);
+  }
+}
+
+void ExpectReservationRefused(const Bytes& ihdr, uint64_t idatBytes, const std::string& problem) {
+  try {
+    tk::PngReservationFor(ihdr, idatBytes);
+    ADD_FAILURE() << "accepted, expected: " << problem;
+  } catch (const tk::EPngError& e) {
+    EXPECT_NE(Narrow(e.Message()).find(problem), std::string::npos)
+        << Narrow(e.Message()) << "\nexpected: " << problem;
+  }
+}
+
+// Scanlines and result together stay within 256 MiB.
+TEST(PngReservation, TogetherWithinTheLimit) {
+  // 16384-pixel grey rows: 1 + 16384 bytes of scanline and 4 * 16384 of result.
+  constexpr uint64_t kPerRow = (1 + 16384) + 4 * 16384;
+  constexpr uint32_t kRows = static_cast<uint32_t>(256 * kMiB / kPerRow);
+  const tk::PngReservation r = tk::PngReservationFor(Ihdr(16384, kRows, 8, 0, false), 256 * kMiB);
+  EXPECT_EQ(r.scanlineBytes + r.rgbaBytes, kRows * kPerRow);
+  EXPECT_LE(r.scanlineBytes + r.rgbaBytes, 256 * kMiB);
+
+  ExpectReservationRefused(Ihdr(16384, kRows + 1, 8, 0, false), 256 * kMiB, "too large");
+  // 256 MiB of result, and twice that of 16-bit scanlines.
+  ExpectReservationRefused(Ihdr(16384, 4096, 16, 6, false), 256 * kMiB, "too large");
+  // 256 MiB of result alone.
+  ExpectReservationRefused(Ihdr(8192, 8192, 8, 6, false), 256 * kMiB, "too large");
+}
+
+// Deflate codes a 258-byte match in two bits at best, so N bytes of scanlines
+// need at least ceil(2N / (258 * 8)) bytes of compressed data.
+TEST(PngReservation, RefusesTooLittleCompressedData) {
+  const Bytes ihdr = Ihdr(4096, 4096, 8, 0, false);
+  constexpr uint64_t kScanlines = uint64_t{4096} * (1 + 4096);
+  constexpr uint64_t kMatchBits = uint64_t{258} * 8;
+  constexpr uint64_t kFewest = (2 * kScanlines + kMatchBits - 1) / kMatchBits;
+  EXPECT_EQ(tk::PngReservationFor(ihdr, kFewest).scanlineBytes, kScanlines);
+  ExpectReservationRefused(ihdr, kFewest - 1, "too little image data");
+  ExpectReservationRefused(ihdr, 9, "too little image data");
+  ExpectReservationRefused(ihdr, 0, "too little image data");
+}
+
+// A few dozen bytes claiming a huge picture are refused from the header and
+// the amount of data alone.
+TEST(PngReservation, TinyFileClaimingAHugePictureIsRefused) {
+  const Bytes idat = Compress({0});
+  const Bytes huge =
+      Serialize({{"IHDR", Ihdr(16384, 4096, 16, 6, false)}, {"IDAT", idat}, {"IEND", {}}});
+  EXPECT_LE(huge.size(), 70U);
+  ExpectError(huge, "too large");
+
+  // Within the limit, but 4096 x 4096 from a few bytes.
+  const Bytes ihdr = Ihdr(4096, 4096, 8, 0, false);
+  ExpectReservationRefused(ihdr, idat.size(), "too little image data");
+  ExpectError(Serialize({{"IHDR", ihdr}, {"IDAT", idat}, {"IEND", {}}}), "too little image data");
+}
+
+// zlib comes within a few per cent of deflate's limit on uniform data; such
+// a picture still decodes.
+TEST(PngReservation, MostCompressiblePictureDecodes) {
+  Picture p;
+  p.width = 1024;
+  p.height = 1024;
+  p.colourType = 0;
+  p.samples.assign(size_t{p.width} * p.height, 0);
+  const tk::PngImage image = Decode(Encode(p));
+  EXPECT_EQ(image.width, p.width);
+  EXPECT_EQ(image.height, p.height);
+  ASSERT_EQ(image.rgba.size(), size_t{p.width} * p.height * 4);
+  for (size_t i = 0; i < image.rgba.size(); i += 4) {
+    ASSERT_EQ(image.rgba[i], 0) << i;
+    ASSERT_EQ(image.rgba[i + 3], 255) << i;
+  }
+}
+
+// ---------------------------------------------------------------------------
 // Fuzz smoke: damaged variants of valid files either decode or raise
 // EPngError; any other outcome (another exception, a sanitizer report) fails.
 
