@@ -89,6 +89,77 @@ class PeFile:
         return out
 
 
+class VersionNode:
+    """One node of a VS_VERSIONINFO tree: key, value bytes, children."""
+
+    def __init__(self, key, text, value, children):
+        self.key, self.text, self.value, self.children = key, text, value, children
+
+    def child(self, key):
+        found = [c for c in self.children if c.key == key]
+        return found[0] if len(found) == 1 else None
+
+    def string(self):
+        return self.value.decode("utf-16-le").split("\0")[0]
+
+
+def parse_version_node(blob, off=0):
+    """Parses the node at off: WORD wLength, WORD wValueLength, WORD wType, the
+    key, then the value and the children, each aligned to 32 bits."""
+    align = lambda n: (n + 3) & ~3
+    if off + 6 > len(blob):
+        raise ValueError("node at %#x runs past the block" % off)
+    length, value_length, text = struct.unpack_from("<HHH", blob, off)
+    end = off + length
+    if length < 6 or end > len(blob):
+        raise ValueError("node at %#x has length %d, outside the block" % (off, length))
+    key_end = off + 6
+    while blob[key_end:key_end + 2] != b"\0\0":
+        key_end += 2
+        if key_end + 2 > end:
+            raise ValueError("node at %#x has an unterminated key" % off)
+    key = blob[off + 6:key_end].decode("utf-16-le")
+    pos = align(key_end + 2)
+    # A text value's length counts characters, a binary one's bytes.
+    size = value_length * 2 if text == 1 else value_length
+    if pos + size > end:
+        raise ValueError("value of %r runs past its node" % key)
+    value = blob[pos:pos + size]
+    pos = align(pos + size)
+    children = []
+    while pos < end:
+        node, pos = parse_version_node(blob, pos)
+        children.append(node)
+        pos = align(pos)
+    return VersionNode(key, text == 1, value, children), end
+
+
+def check_version(blob):
+    problems = []
+    try:
+        root, _ = parse_version_node(blob)
+    except (ValueError, UnicodeDecodeError) as e:
+        return ["version block malformed: %s" % e]
+    if root.key != "VS_VERSION_INFO":
+        problems.append("version block key %r, expected VS_VERSION_INFO" % root.key)
+    var = root.child("VarFileInfo")
+    translation = var.child("Translation") if var else None
+    if not translation:
+        return problems + ["version block has no VarFileInfo\\Translation"]
+    count = len(translation.value) // 4
+    pairs = [struct.unpack_from("<HH", translation.value, 4 * i) for i in range(count)]
+    if len(pairs) != 1:
+        return problems + ["Translation holds %d entries, expected one" % len(pairs)]
+    # Readers find the string table under the translation pair as 8 hex digits.
+    key = "%04X%04X" % pairs[0]
+    info = root.child("StringFileInfo")
+    tables = [t.key for t in info.children] if info else []
+    if tables != [key]:
+        problems.append("string tables %s, expected one keyed %s (from Translation %#06x, %d)" %
+                        (tables, key, pairs[0][0], pairs[0][1]))
+    return problems
+
+
 def check(path, machine):
     problems = []
     pe = PeFile(open(path, "rb").read())
@@ -116,11 +187,7 @@ def check(path, machine):
     if not version:
         problems.append("no version block")
     else:
-        blob = version[0][0][1]
-        text = blob.decode("utf-16-le", errors="replace")
-        for needle in ("080403A4", "FileVersion", "1.0.0.0", "ProductVersion", "CompanyName"):
-            if needle not in text:
-                problems.append("version block lacks " + needle)
+        problems += check_version(version[0][0][1])
     manifest = res.get((RT_MANIFEST, 1))
     if not manifest or b'level="asInvoker"' not in manifest[0][1]:
         problems.append("manifest 1 missing or not asInvoker")
