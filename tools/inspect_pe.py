@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """Checks a built executable: machine type, GUI subsystem, that it imports
-only the system's own DLLs, and its resources (icon group MAINICON with 48 and
-32 pixel 32-bit images, the version block, the manifest).
+only the system's own DLLs, and its resources: icon group MAINICON with 48 and
+32 pixel 32-bit images; the version block (fixed part, one string table keyed
+by its translation entry, every standard string); the manifest (common
+controls 6.0.0.0, asInvoker); the window layouts and Bitmap_1.
 
-    inspect_pe.py EXE --machine i386|amd64
+    inspect_pe.py EXE --machine i386|amd64 [--company NAME]
 """
 import argparse
 import struct
 import sys
+from xml.etree import ElementTree
 
 SYSTEM_DLLS = {
     "kernel32.dll", "user32.dll", "gdi32.dll", "advapi32.dll", "shell32.dll",
@@ -16,6 +19,23 @@ SYSTEM_DLLS = {
 }
 MACHINES = {"i386": 0x14C, "amd64": 0x8664}
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST, RT_BITMAP, RT_RCDATA = 3, 14, 16, 24, 2, 10
+
+# The version block's promises.
+VERSION = (1, 0, 0, 0)
+VS_FFI_SIGNATURE = 0xFEEF04BD
+VOS__WINDOWS32 = 0x00000004
+VFT_APP = 0x00000001
+TRANSLATION = (0x0804, 936)  # Chinese (PRC), code page 936
+# The standard string entries; PrivateBuild and SpecialBuild belong to file
+# flags that the block must not set.
+STANDARD_STRINGS = (
+    "Comments", "CompanyName", "FileDescription", "FileVersion", "InternalName",
+    "LegalCopyright", "LegalTrademarks", "OriginalFilename", "ProductName", "ProductVersion",
+)
+COMMON_CONTROLS = {
+    "type": "win32", "name": "Microsoft.Windows.Common-Controls", "version": "6.0.0.0",
+    "publicKeyToken": "6595b64144ccf1df", "language": "*", "processorArchitecture": "*",
+}
 
 
 class PeFile:
@@ -134,7 +154,57 @@ def parse_version_node(blob, off=0):
     return VersionNode(key, text == 1, value, children), end
 
 
-def check_version(blob):
+def check_fixed_info(value):
+    if len(value) != 52:
+        return ["VS_FIXEDFILEINFO is %d bytes, expected 52" % len(value)]
+    (signature, _, file_ms, file_ls, product_ms, product_ls, flags_mask, flags, os_, type_, _, _,
+     _) = struct.unpack("<13I", value)
+    problems = []
+    if signature != VS_FFI_SIGNATURE:
+        problems.append("VS_FIXEDFILEINFO signature %#010x, expected %#010x" %
+                        (signature, VS_FFI_SIGNATURE))
+    for what, ms, ls in (("file", file_ms, file_ls), ("product", product_ms, product_ls)):
+        found = (ms >> 16, ms & 0xFFFF, ls >> 16, ls & 0xFFFF)
+        if found != VERSION:
+            problems.append("fixed %s version %s, expected %s" %
+                            (what, dotted(found), dotted(VERSION)))
+    if os_ != VOS__WINDOWS32:
+        problems.append("dwFileOS %#x, expected VOS__WINDOWS32 (%#x)" % (os_, VOS__WINDOWS32))
+    if type_ != VFT_APP:
+        problems.append("dwFileType %#x, expected VFT_APP (%#x)" % (type_, VFT_APP))
+    if flags & flags_mask:
+        problems.append("dwFileFlags %#x under mask %#x, expected none" % (flags, flags_mask))
+    return problems
+
+
+def dotted(parts):
+    return ".".join(str(p) for p in parts)
+
+
+def check_strings(table, company):
+    expected = {name: "" for name in STANDARD_STRINGS}
+    expected["FileVersion"] = expected["ProductVersion"] = dotted(VERSION)
+    problems = []
+    strings = {}
+    for entry in table.children:
+        if entry.key in strings:
+            problems.append("string %s appears twice" % entry.key)
+        strings[entry.key] = entry.string() if entry.text else None
+    for name in STANDARD_STRINGS:
+        if name not in strings:
+            problems.append("string %s missing" % name)
+        elif strings[name] is None:
+            problems.append("string %s is not text" % name)
+        elif name == "CompanyName":
+            if not strings[name] or (company is not None and strings[name] != company):
+                problems.append("CompanyName %r, expected the maker's name %r" %
+                                (strings[name], company))
+        elif strings[name] != expected[name]:
+            problems.append("string %s is %r, expected %r" % (name, strings[name], expected[name]))
+    return problems
+
+
+def check_version(blob, company):
     problems = []
     try:
         root, _ = parse_version_node(blob)
@@ -142,6 +212,7 @@ def check_version(blob):
         return ["version block malformed: %s" % e]
     if root.key != "VS_VERSION_INFO":
         problems.append("version block key %r, expected VS_VERSION_INFO" % root.key)
+    problems += check_fixed_info(root.value)
     var = root.child("VarFileInfo")
     translation = var.child("Translation") if var else None
     if not translation:
@@ -150,6 +221,8 @@ def check_version(blob):
     pairs = [struct.unpack_from("<HH", translation.value, 4 * i) for i in range(count)]
     if len(pairs) != 1:
         return problems + ["Translation holds %d entries, expected one" % len(pairs)]
+    if pairs[0] != TRANSLATION:
+        problems.append("Translation %#06x, %d, expected %#06x, %d" % (pairs[0] + TRANSLATION))
     # Readers find the string table under the translation pair as 8 hex digits.
     key = "%04X%04X" % pairs[0]
     info = root.child("StringFileInfo")
@@ -157,10 +230,34 @@ def check_version(blob):
     if tables != [key]:
         problems.append("string tables %s, expected one keyed %s (from Translation %#06x, %d)" %
                         (tables, key, pairs[0][0], pairs[0][1]))
+    else:
+        problems += check_strings(info.children[0], company)
     return problems
 
 
-def check(path, machine):
+def check_manifest(xml):
+    """Matches elements by local name: the trust information sits in a
+    namespace of its own."""
+    try:
+        root = ElementTree.fromstring(xml)
+    except ElementTree.ParseError as e:
+        return ["manifest is not XML: %s" % e]
+    local = lambda element: element.tag.rsplit("}", 1)[-1]
+    find = lambda parent, name: [e for e in parent.iter() if local(e) == name]
+    problems = []
+    dependencies = find(root, "dependentAssembly")
+    identities = [i.attrib for d in dependencies for i in find(d, "assemblyIdentity")]
+    if identities != [COMMON_CONTROLS]:
+        problems.append("manifest dependencies %s, expected only %s" %
+                        (identities, COMMON_CONTROLS))
+    levels = [e.attrib for e in find(root, "requestedExecutionLevel")]
+    if levels != [{"level": "asInvoker", "uiAccess": "false"}]:
+        problems.append("manifest execution level %s, expected level asInvoker, uiAccess false" %
+                        levels)
+    return problems
+
+
+def check(path, machine, company=None):
     problems = []
     pe = PeFile(open(path, "rb").read())
     if pe.machine != MACHINES[machine]:
@@ -187,10 +284,12 @@ def check(path, machine):
     if not version:
         problems.append("no version block")
     else:
-        problems += check_version(version[0][0][1])
+        problems += check_version(version[0][0][1], company)
     manifest = res.get((RT_MANIFEST, 1))
-    if not manifest or b'level="asInvoker"' not in manifest[0][1]:
-        problems.append("manifest 1 missing or not asInvoker")
+    if not manifest:
+        problems.append("no manifest 1")
+    else:
+        problems += check_manifest(manifest[0][1])
     for name in ("TFORM1", "TFORM2", "TFORM3"):
         if (RT_RCDATA, name) not in res:
             problems.append("layout " + name + " missing")
@@ -203,8 +302,9 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("exe")
     parser.add_argument("--machine", choices=sorted(MACHINES), required=True)
+    parser.add_argument("--company", help="the maker's name the version block must carry")
     args = parser.parse_args()
-    problems = check(args.exe, args.machine)
+    problems = check(args.exe, args.machine, args.company)
     for p in problems:
         print("FAIL:", p)
     if problems:
