@@ -5,7 +5,7 @@ only the system's own DLLs, and its resources: icon group MAINICON with 48 and
 by its translation entry, every standard string); the manifest (common
 controls 6.0.0.0, asInvoker); the window layouts and Bitmap_1.
 
-    inspect_pe.py EXE --machine i386|amd64 [--company NAME]
+    inspect_pe.py EXE --machine i386|amd64 [--company NAME] [--stripped]
 """
 import argparse
 import struct
@@ -46,7 +46,8 @@ class PeFile:
         pe = struct.unpack_from("<I", data, 0x3C)[0]
         if data[pe:pe + 4] != b"PE\0\0":
             raise ValueError("no PE signature")
-        self.machine, nsections, _, _, _, opt_size, _ = struct.unpack_from("<HHIIIHH", data, pe + 4)
+        (self.machine, nsections, _, self.symbol_table, self.symbols, opt_size,
+         _) = struct.unpack_from("<HHIIIHH", data, pe + 4)
         opt = pe + 24
         magic = struct.unpack_from("<H", data, opt)[0]
         self.pe32plus = magic == 0x20B
@@ -55,9 +56,20 @@ class PeFile:
         self.directories = [struct.unpack_from("<II", data, dirs + 8 * i) for i in range(16)]
         sec = opt + opt_size
         self.sections = []
+        self.section_names = []
         for i in range(nsections):
             name, vsize, va, rsize, rptr = struct.unpack_from("<8sIIII", data, sec + 40 * i)
             self.sections.append((va, max(vsize, rsize), rptr))
+            self.section_names.append(self.section_name(name.rstrip(b"\0").decode("ascii")))
+
+    def section_name(self, name):
+        """Long names, such as those of debug sections, are "/offset" into the
+        string table that follows the symbols."""
+        if not name.startswith("/") or not self.symbol_table:
+            return name
+        strings = self.symbol_table + 18 * self.symbols
+        off = strings + int(name[1:])
+        return self.data[off:self.data.index(b"\0", off)].decode("ascii")
 
     def offset(self, rva):
         for va, size, ptr in self.sections:
@@ -257,7 +269,7 @@ def check_manifest(xml):
     return problems
 
 
-def check(path, machine, company=None):
+def check(path, machine, company=None, stripped=False):
     problems = []
     pe = PeFile(open(path, "rb").read())
     if pe.machine != MACHINES[machine]:
@@ -267,6 +279,10 @@ def check(path, machine, company=None):
     for dll in pe.imports():
         if dll.lower() not in SYSTEM_DLLS:
             problems.append("imports non-system DLL " + dll)
+    if stripped:
+        debug = [n for n in pe.section_names if n.startswith(".debug")]
+        if pe.symbols or debug:
+            problems.append("not stripped: %d symbols, debug sections %s" % (pe.symbols, debug))
     res = pe.resources()
     group = res.get((RT_GROUP_ICON, "MAINICON"))
     if not group:
@@ -303,8 +319,10 @@ def main():
     parser.add_argument("exe")
     parser.add_argument("--machine", choices=sorted(MACHINES), required=True)
     parser.add_argument("--company", help="the maker's name the version block must carry")
+    parser.add_argument("--stripped", action="store_true",
+                        help="require no symbol table and no debug sections")
     args = parser.parse_args()
-    problems = check(args.exe, args.machine, args.company)
+    problems = check(args.exe, args.machine, args.company, args.stripped)
     for p in problems:
         print("FAIL:", p)
     if problems:
