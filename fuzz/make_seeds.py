@@ -11,6 +11,7 @@ runs this.
     background's edge, small files of the other colour types, depths and
     interlacing; and described pictures: 12 bytes of choices (flags, colour
     type, depth, width, height, palette size, tRNS bytes), then scanlines.
+  * layout_fuzzer: the real layouts, and objects nested as deep as allowed.
 """
 import pathlib
 import shutil
@@ -132,8 +133,17 @@ def write(target, files):
         (folder / name).write_bytes(data)
 
 
+def layout_seeds():
+    layouts = ROOT / "resources" / "layouts"
+    seeds = {p.name: p.read_bytes() for p in sorted(layouts.iterdir())}
+    seeds["deepest.layout"] = "".join(
+        f"object O{i}: TPanel\n  Tag = {i}\n" for i in range(64)).encode() + b"end\n" * 64
+    return seeds
+
+
 def main():
     write("png_decoder_fuzzer", {**png_seeds(), **described_seeds()})
+    write("layout_fuzzer", layout_seeds())
 
 
 if __name__ == "__main__":
