@@ -12,6 +12,7 @@ runs this.
     interlacing; and described pictures: 12 bytes of choices (flags, colour
     type, depth, width, height, palette size, tRNS bytes), then scanlines.
   * layout_fuzzer: the real layouts, and objects nested as deep as allowed.
+  * launch_rules_fuzzer: links of both rules, and pages that match neither.
 """
 import pathlib
 import shutil
@@ -124,6 +125,16 @@ def described_seeds():
     }
 
 
+LAUNCH_LINKS = {
+    "link.txt": b"xlient://loadgame|http://127.0.0.1:18731/game.html?server=1",
+    "link_in_query.txt": b"http://x.example/?go=xlient://loadgame|abc",
+    "probe_alone.txt": b"lient://loadgame|",
+    "token.txt": b"http://login.example/start?p=qrvl&s=2",
+    "blank.txt": b"about:blank",
+    "narrow_cjk.txt": b"\xc4\xe3lient://loadgame|http://s1.example/\xb2\xe2",
+}
+
+
 def write(target, files):
     folder = CORPUS / target
     if folder.exists():
@@ -144,6 +155,7 @@ def layout_seeds():
 def main():
     write("png_decoder_fuzzer", {**png_seeds(), **described_seeds()})
     write("layout_fuzzer", layout_seeds())
+    write("launch_rules_fuzzer", LAUNCH_LINKS)
 
 
 if __name__ == "__main__":
