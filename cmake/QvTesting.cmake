@@ -5,6 +5,7 @@
 #         emulator; every Wine test needs the `wine` fixture, which owns one
 #         fresh prefix, one wineserver and one Xvfb for the whole ctest run.
 # win32:  nothing 32-bit can run here, so test programs are only built.
+# fuzz:   no unit test programs; the fuzz targets register their own runs.
 #
 # Wine tests run side by side, so what they share of the one session is
 # locked (ctest's RESOURCE_LOCK) by the tests that use it, and by no other:
@@ -43,6 +44,9 @@ endif()
 
 # qv_add_test(NAME SOURCES ... LIBS ... [NO_GTEST_MAIN] [LOCKS desktop|url_cache ...])
 function(qv_add_test name)
+  if(QV_FLAVOUR STREQUAL "fuzz")
+    return()
+  endif()
   cmake_parse_arguments(T "NO_GTEST_MAIN" "" "SOURCES;LIBS;ARGS;LOCKS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_NO_GTEST_MAIN)

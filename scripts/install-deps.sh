@@ -9,6 +9,7 @@ packages=(
   libz-mingw-w64-dev zlib1g-dev googletest
   wine wine64 xvfb xauth x11-apps imagemagick
   clang-format clang-tidy fonts-noto-cjk python3
+  clang-14 libclang-rt-14-dev
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the three flavours and runs every test: native unit tests, the win32
-# executable's inspection, and the win64 programs under 64-bit Wine.
+# executable's inspection, the win64 programs under 64-bit Wine, and a
+# bounded run of each fuzz target (build/native-fuzz, clang with libFuzzer).
 #   scripts/test.sh            (uses build/ beside the sources)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,16 +14,17 @@ configure() {  # dir, extra args...
 }
 configure native
 configure native-asan -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+CC=clang-14 CXX=clang++-14 configure native-fuzz -DQV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 configure win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" -DQV_DEPLOYMENT=demo
 configure win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-w64-mingw32.cmake"
 
-for dir in native native-asan win64 win32; do
+for dir in native native-asan native-fuzz win64 win32; do
   echo "== building $dir"
   cmake --build "$root/build/$dir" -j "$jobs"
 done
 
 status=0
-for dir in native native-asan win32 win64; do
+for dir in native native-asan native-fuzz win32 win64; do
   echo "== testing $dir"
   ctest --test-dir "$root/build/$dir" --output-on-failure -j "$jobs" || status=1
 done
