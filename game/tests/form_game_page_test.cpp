@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "app/tests/form_test_support.h"
@@ -143,6 +144,60 @@ TEST_F(GamePage, TitleComesThroughTheAnsiCodePage) {
   Complete({.title = L"Quorvale \u2603 \u4E2D!"});
   EXPECT_EQ(Form2->Label1->Caption(),
             std::wstring(L"Quorvale ") + replacement + L" " + replacement + L"!");
+}
+
+// The part of the title label that its panel shows, in screen coordinates.
+RECT VisibleTitle() {
+  const tk::TLabel& label = *Form2->Label1;
+  POINT origin{0, 0};
+  ClientToScreen(Form2->Panel4->Handle(), &origin);
+  const int bottom = std::min(Form2->Panel4->ClientHeight(), label.Top() + label.Height());
+  return {origin.x + label.Left(), origin.y + label.Top(), origin.x + Form2->Panel4->ClientWidth(),
+          origin.y + bottom};
+}
+
+// Pixels of the label's light text colour.
+size_t TextPixels(const gametest::ScreenPixels& shown) {
+  return static_cast<size_t>(std::count_if(shown.rgb.begin(), shown.rgb.end(), [](DWORD c) {
+    return ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0;
+  }));
+}
+
+TEST_F(GamePage, AMillionCharacterTitleIsHeldWholeAndShownFromItsStart) {
+  Launch(L"http://game.example/play");
+  std::wstring title = L"Quorvale ";
+  title.resize(1000000, L'W');
+  title.back() = L'!';
+
+  // First a title with the same start, long enough to fill what the panel
+  // shows of the label.
+  const std::wstring start = title.substr(0, 200);
+  Complete({.title = start});
+  ASSERT_EQ(Form2->Label1->Caption(), start);
+  const RECT area = VisibleTitle();
+  ASSERT_GT(area.right - area.left, 50);
+  gametest::ScreenPixels startShown;
+  formtest::PumpUntil([&] {
+    startShown = gametest::ReadScreen(area);
+    return TextPixels(startShown) > 0;
+  });
+  ASSERT_GT(TextPixels(startShown), 0U) << "the title is drawn";
+  // An empty title clears the label, so what follows is drawn anew.
+  Complete({.title = L""});
+  formtest::PumpUntil([&] { return TextPixels(gametest::ReadScreen(area)) == 0; });
+  ASSERT_EQ(TextPixels(gametest::ReadScreen(area)), 0U);
+
+  Complete({.title = title});
+  EXPECT_TRUE(Form2->Label1->Caption() == title)
+      << "the label holds " << Form2->Label1->Caption().size() << " characters";
+  // The same pixels: its start, and nothing of the rest wrapped over it.
+  formtest::PumpUntil([&] { return gametest::ReadScreen(area).rgb == startShown.rgb; });
+  EXPECT_TRUE(gametest::ReadScreen(area).rgb == startShown.rgb);
+
+  // The window goes on: the next page's title replaces it.
+  Complete({.title = L"Quorvale S2"});
+  EXPECT_EQ(Form2->Label1->Caption(), L"Quorvale S2");
+  formtest::PumpPending();
 }
 
 TEST_F(GamePage, RefreshAfterAPostNavigatesWithoutThePostData) {
