@@ -203,6 +203,45 @@ TEST(WinInetPurgeTest, DeletesEveryEntryButTheCookies) {
   EXPECT_EQ(cache.closed, cache.opened);
 }
 
+TEST(WinInetPurgeTest, AnEntryLargerThanAMegabyteIsDeletedWithTheRest) {
+  constexpr DWORD kMegabyte = 1024 * 1024;
+  std::vector<std::string> normal;
+  for (int i = 0; i < 3; ++i) {
+    normal.push_back(std::string(kSite) + "small" + std::to_string(i) + ".html");
+    CommitEntry(normal.back(), "");
+  }
+  // Header text that makes the entry's record larger than a megabyte.
+  const std::string huge = std::string(kSite) + "huge.html";
+  CommitEntry(huge, "HTTP/1.1 200 OK\r\nX-Filler: " + std::string(kMegabyte + kMegabyte / 2, 'h') +
+                        "\r\n\r\n");
+  normal.push_back(huge);
+  const DWORD hugeRecord = RecordSizeOf(huge);
+  ASSERT_THAT(hugeRecord, Gt(kMegabyte));
+  const auto before = ListCache();
+  for (const std::string& url : normal) {
+    ASSERT_THAT(UrlsOf(before, false), Contains(url));
+  }
+  const auto cookiesBefore = UrlsOf(before, true);
+
+  RecordingCache cache;
+  const PurgeResult result = CachePurge(cache);
+
+  EXPECT_TRUE(result.Succeeded()) << "ended with " << result.endStatus;
+  EXPECT_EQ(result.count, static_cast<int32_t>(before.size()));
+  EXPECT_THAT(cache.deleted, Contains(huge));
+  for (const std::string& url : normal) {
+    EXPECT_FALSE(InCache(url)) << url;
+  }
+  const auto after = ListCache();
+  EXPECT_THAT(UrlsOf(after, false), IsEmpty());
+  EXPECT_EQ(UrlsOf(after, true), cookiesBefore);
+  // The block grew to the size the huge entry needs, and never shrank.
+  EXPECT_THAT(cache.sizesPassed, Contains(hugeRecord));
+  EXPECT_TRUE(std::is_sorted(cache.sizesPassed.begin(), cache.sizesPassed.end()));
+  ASSERT_EQ(cache.opened.size(), 1U);
+  EXPECT_EQ(cache.closed, cache.opened);
+}
+
 TEST(WinInetPurgeTest, SecondRunVisitsOnlyTheCookies) {
   CommitEntry(std::string(kSite) + "again.html", "");
   ASSERT_TRUE(InternetSetCookieA(kSite, "qvagain", "1; expires=Fri, 01-Jan-2049 00:00:00 GMT"));
