@@ -83,8 +83,14 @@ TForm::~TForm() = default;
 void TForm::LoadLayout(const std::wstring& resourceName, LayoutBinder& binder) {
   ModuleResources resources;
   std::vector<uint8_t> text = resources.Load(resourceName);
-  LoadLayout(ParseLayout(std::string_view(reinterpret_cast<const char*>(text.data()), text.size())),
-             binder, resources);
+  LayoutObject layout;
+  try {
+    layout = ParseLayout(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+  } catch (const Exception& error) {
+    // A line number alone does not tell the reader which window's layout it is.
+    throw Exception(L"Resource " + resourceName + L": " + error.Message());
+  }
+  LoadLayout(layout, binder, resources);
 }
 
 void TForm::LoadLayout(const LayoutObject& layout, LayoutBinder& binder,
