@@ -14,14 +14,52 @@ function(qv_channel_source target channel out_var)
   set(${out_var} ${source} PARENT_SCOPE)
 endfunction()
 
-# qv_add_program(<target> CHANNEL <n> [ENGINE ole|scripted] [OUTPUT_NAME <name>])
+# qv_add_resources_variant(<target> REPLACE <NAME> <TYPE> <file> [<NAME> <TYPE> <file>]...)
+# The program's resources with some of them replaced by other files, as an
+# object library like qv_resources: for variants whose pictures or layouts are
+# damaged. The program's own file stays in, under the name QV_REPLACED_<NAME>.
+function(qv_add_resources_variant target)
+  cmake_parse_arguments(V "" "" "REPLACE" ${ARGN})
+  set(program_rc ${CMAKE_BINARY_DIR}/resources/quorvale.rc)
+  set(renames "")
+  set(replacements "")
+  set(files "")
+  while(V_REPLACE)
+    list(POP_FRONT V_REPLACE name type file)
+    if(NOT file)
+      message(FATAL_ERROR "qv_add_resources_variant(${target}): REPLACE takes NAME TYPE FILE")
+    endif()
+    # The resource script is preprocessed: the program's line for the name
+    # declares the renamed resource, and ours the name itself.
+    string(APPEND renames "#define ${name} QV_REPLACED_${name}\n")
+    string(APPEND replacements "#undef ${name}\n${name} ${type} \"${file}\"\n")
+    list(APPEND files ${file})
+  endwhile()
+  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+  file(CONFIGURE OUTPUT ${rc}
+       CONTENT "// Generated.\n${renames}#include \"${program_rc}\"\n${replacements}" @ONLY)
+  add_library(${target} OBJECT ${rc})
+  # The program's resources and whatever their build makes come first.
+  add_dependencies(${target} qv_resources)
+  file(GLOB program_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/pictures/*
+       ${CMAKE_SOURCE_DIR}/resources/layouts/*)
+  set_source_files_properties(${rc} PROPERTIES
+    OBJECT_DEPENDS "${files};${program_files};${program_rc}")
+endfunction()
+
+# qv_add_program(<target> CHANNEL <n> [ENGINE ole|scripted] [OUTPUT_NAME <name>]
+#                [RESOURCES <object library>])
 function(qv_add_program target)
-  cmake_parse_arguments(P "" "CHANNEL;ENGINE;OUTPUT_NAME" "" ${ARGN})
+  cmake_parse_arguments(P "" "CHANNEL;ENGINE;OUTPUT_NAME;RESOURCES" "" ${ARGN})
   if(NOT P_ENGINE)
     set(P_ENGINE ole)
   endif()
+  if(NOT P_RESOURCES)
+    set(P_RESOURCES qv_resources)
+  endif()
   qv_channel_source(${target} ${P_CHANNEL} channel_source)
-  add_executable(${target} WIN32 ${QV_APP_MAIN} ${channel_source} $<TARGET_OBJECTS:qv_resources>)
+  add_executable(${target} WIN32 ${QV_APP_MAIN} ${channel_source}
+                 $<TARGET_OBJECTS:${P_RESOURCES}>)
   target_link_libraries(${target} PRIVATE qv_app_units qv_browser_engine_${P_ENGINE})
   target_link_options(${target} PRIVATE -municode $<$<CONFIG:Release,MinSizeRel>:-Wl,--gc-sections>)
   if(P_OUTPUT_NAME)
@@ -30,19 +68,22 @@ function(qv_add_program target)
 endfunction()
 
 # qv_add_form_test(<name> CHANNEL <n> [ENGINE scripted|ole] SOURCES ... [LIBS ...]
-#                  [LOCKS ...])
+#                  [LOCKS ...] [RESOURCES <object library>])
 # A test program holding the real windows, built with the program's resources
-# and its own channel number, running under Wine with a real display (it
-# holds the desktop lock, and any other it names). With the scripted engine
-# the browsers are stand-ins a test can script.
+# (or a variant of them) and its own channel number, running under Wine with a
+# real display (it holds the desktop lock, and any other it names). With the
+# scripted engine the browsers are stand-ins a test can script.
 function(qv_add_form_test name)
-  cmake_parse_arguments(T "" "CHANNEL;ENGINE" "SOURCES;LIBS;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "" "CHANNEL;ENGINE;RESOURCES" "SOURCES;LIBS;LOCKS" ${ARGN})
   if(NOT T_ENGINE)
     set(T_ENGINE scripted)
   endif()
+  if(NOT T_RESOURCES)
+    set(T_RESOURCES qv_resources)
+  endif()
   qv_channel_source(${name} ${T_CHANNEL} channel_source)
   qv_add_test(${name}
-    SOURCES ${T_SOURCES} ${channel_source} $<TARGET_OBJECTS:qv_resources>
+    SOURCES ${T_SOURCES} ${channel_source} $<TARGET_OBJECTS:${T_RESOURCES}>
     LIBS qv_app_units qv_browser_engine_${T_ENGINE} ${T_LIBS}
     NO_GTEST_MAIN
     LOCKS desktop ${T_LOCKS})
