@@ -4,7 +4,12 @@
 set(QV_CHANNEL_ID 0)
 set(QV_COMPANY_NAME "Quorvale Studio")
 set(QV_ALLOW_PORTS ON)
-set(QV_DEMO_PORT 18731)
+# The portal's port. Another can be chosen at configure time
+# (-DQV_DEMO_PORT=...), so that two checkouts' end-to-end checks can run side
+# by side, each with its own portal.
+if(NOT QV_DEMO_PORT)
+  set(QV_DEMO_PORT 18731)
+endif()
 set(QV_PLATFORM_TAG "WD")
 set(QV_CHAT_ID "3f2a9c0d4b7e4e1fa6c8d2b5e9017c3a")
 set(QV_SERVICE_ACCOUNT "qrvlkf")
