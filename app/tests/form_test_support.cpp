@@ -1,6 +1,6 @@
-// Main of the window test programs: the real start-up (launcher, cache
-// dialog, game window) inside the test process, with errors recorded instead
-// of shown, so that no message box can stop a test.
+// The window test programs' run: the real start-up (launcher, cache dialog,
+// game window) inside the test process, with errors recorded instead of
+// shown, so that no message box can stop a test.
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,8 @@ class ErrorRecorder {
 void PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
   DWORD start = GetTickCount();
   while (!done() && GetTickCount() - start < timeoutMs) {
-    if (!tk::Application->ProcessMessage()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    if (!tk::Application->ProcessMessage())
+      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
   }
 }
 
@@ -38,18 +39,17 @@ void PumpPending() {
   }
 }
 
-}  // namespace formtest
-
-int main(int argc, char** argv) {
+int RunFormTests(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   tk::TApplication application(nullptr);
   tk::Application = &application;
-  formtest::ErrorRecorder recorder;
+  ErrorRecorder recorder;
   application.OnException =
-      tk::Event<tk::TObject*, const tk::Exception&>::Bind<&formtest::ErrorRecorder::Record>(
-          &recorder);
+      tk::Event<tk::TObject*, const tk::Exception&>::Bind<&ErrorRecorder::Record>(&recorder);
   app::CreateWindows();
   int result = RUN_ALL_TESTS();
   tk::Application = nullptr;
   return result;
 }
+
+}  // namespace formtest
