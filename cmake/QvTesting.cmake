@@ -16,6 +16,9 @@
 #   url_cache  the prefix's WinINet URL cache, cookies included: a test that
 #              fills, purges or counts it, and any program that loads pages
 #              over http
+#   browser_emulation
+#              the current user's FEATURE_BROWSER_EMULATION key: a test that
+#              writes values in it or locks it against writing
 include_guard(GLOBAL)
 enable_testing()
 
