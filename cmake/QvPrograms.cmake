@@ -42,14 +42,15 @@ function(qv_add_program target)
 endfunction()
 
 # qv_add_form_test(<name> CHANNEL <n> [ENGINE scripted|ole] [DOCUMENT_MODE <mode>]
-#                  SOURCES ... [LIBS ...] [LOCKS ...])
+#                  SOURCES ... [LIBS ...] [SESSION cache] [LOCKS ...])
 # A test program holding the real windows, built with the program's resources
 # and its own channel number (and the deployment's document mode unless it
 # names its own), running under Wine with a real display (it holds the
-# desktop lock, and any other it names). With the scripted engine the
+# desktop lock, and any other it names; in a session of its own, whose
+# display it has to itself, only those). With the scripted engine the
 # browsers are stand-ins a test can script.
 function(qv_add_form_test name)
-  cmake_parse_arguments(T "" "CHANNEL;ENGINE;DOCUMENT_MODE" "SOURCES;LIBS;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "" "CHANNEL;ENGINE;DOCUMENT_MODE;SESSION" "SOURCES;LIBS;LOCKS" ${ARGN})
   if(NOT T_ENGINE)
     set(T_ENGINE scripted)
   endif()
@@ -57,9 +58,15 @@ function(qv_add_form_test name)
     set(T_DOCUMENT_MODE ${QV_BUILD_DOCUMENT_MODE})
   endif()
   qv_variant_source(${name} ${T_CHANNEL} ${T_DOCUMENT_MODE} variant_source)
+  # A session of its own has a display of its own.
+  set(desktop desktop)
+  if(T_SESSION)
+    set(desktop "")
+  endif()
   qv_add_test(${name}
     SOURCES ${T_SOURCES} ${variant_source} $<TARGET_OBJECTS:qv_resources>
     LIBS qv_app_units qv_browser_engine_${T_ENGINE} ${T_LIBS}
     NO_GTEST_MAIN
-    LOCKS desktop ${T_LOCKS})
+    SESSION "${T_SESSION}"
+    LOCKS ${desktop} ${T_LOCKS})
 endfunction()
