@@ -2,7 +2,8 @@
 // and against zlib's inflate of the file's image data alone.
 //
 //   png_bench FILE [--rounds N] [--calls N]   prints the figures as JSON lines
-//   png_bench FILE --only ours|libpng|inflate  one decode, for callgrind
+//   png_bench FILE --only ours|libpng|inflate  one more decode by one of them, for
+//                                             callgrind (less the same without it)
 
 #include <png.h>
 #include <zlib.h>
@@ -134,15 +135,10 @@ int Run(int argc, char** argv) {
   if (rounds < 1 || calls < 1) throw std::runtime_error("rounds and calls must be positive");
 
   const Bytes file = ReadFile(argv[1]);
+  // The image data alone, for the inflate rival (outside what is measured).
   const tk::PngImage ours = tk::DecodePng(file);
-  const tk::PngImage theirs = DecodeWithLibpng(file);
-  if (ours.width != theirs.width || ours.height != theirs.height || ours.rgba != theirs.rgba) {
-    std::fprintf(stderr, "%s: our reader and libpng decode different pixels\n", argv[1]);
-    return 1;
-  }
   const ImageData data = ExtractImageData(file, ours);
   Bytes inflated(data.inflatedSize);
-  if (InflateAll(data, inflated) == 0) throw std::runtime_error("no image data");
 
   volatile uint8_t sink = 0;
   const std::vector<bench::Rival> rivals = {
@@ -159,6 +155,13 @@ int Run(int argc, char** argv) {
     }
     throw std::runtime_error("no rival named " + only);
   }
+
+  const tk::PngImage theirs = DecodeWithLibpng(file);
+  if (ours.width != theirs.width || ours.height != theirs.height || ours.rgba != theirs.rgba) {
+    std::fprintf(stderr, "%s: our reader and libpng decode different pixels\n", argv[1]);
+    return 1;
+  }
+  if (InflateAll(data, inflated) == 0) throw std::runtime_error("no image data");
   const auto times = bench::TimeAlternating(rivals, rounds, calls);
   bench::PrintRatioFigure("png_vs_libpng", times, 0, 1, calls, "<=", "1.00");
   bench::PrintRatioFigure("png_vs_inflate", times, 0, 2, calls, "", "");
