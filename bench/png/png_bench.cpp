@@ -3,7 +3,7 @@
 //
 //   png_bench FILE [--rounds N] [--calls N]   prints the figures as JSON lines
 //   png_bench FILE --only ours|libpng|inflate  one more decode by one of them, for
-//                                             callgrind (less the same without it)
+//                                             callgrind (less --only setup)
 
 #include <png.h>
 #include <zlib.h>
@@ -146,6 +146,7 @@ int Run(int argc, char** argv) {
       {"libpng", [&] { sink = sink + DecodeWithLibpng(file).rgba.back(); }},
       {"inflate", [&] { sink = sink + uint8_t(InflateAll(data, inflated)); }},
   };
+  if (only == "setup") return 0;
   if (!only.empty()) {
     for (const bench::Rival& rival : rivals) {
       if (rival.name == only) {
