@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Stores 24-bit BMP pictures as PNG files with the same pixels, for the
 executable's resources: 8-bit RGB, no alpha, no other chunks. Each picture
-gets whichever filtering compresses it best.
+gets whichever filtering and deflate settings compress it best.
 
     pack_pictures.py OUT_DIR BMP...      writes OUT_DIR/<name>.png for each
 
@@ -77,9 +77,16 @@ def chunk(kind, body):
             struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
 
 
+def deflate(data, mem_level, strategy):
+    stream = zlib.compressobj(9, zlib.DEFLATED, 15, mem_level, strategy)
+    return stream.compress(data) + stream.flush()
+
+
 def png_bytes(width, height, rows):
-    compressed = min((zlib.compress(filtered_data(rows, choice), 9)
-                      for choice in (0, 1, 2, 3, 4, None)), key=len)
+    compressed = min((deflate(filtered_data(rows, choice), mem_level, strategy)
+                      for choice in (0, 1, 2, 3, 4, None)
+                      for mem_level in (8, 9)
+                      for strategy in (zlib.Z_DEFAULT_STRATEGY, zlib.Z_FILTERED)), key=len)
     ihdr = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
     return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + chunk(b"IDAT", compressed) +
             chunk(b"IEND", b""))
