@@ -4,6 +4,8 @@
 
 #include <memory>
 
+#include "app/document_mode.h"
+#include "browser/browser_emulation.h"
 #include "cache/clean_cache_form.h"
 #include "game/game_form.h"
 #include "launcher/enter_form.h"
@@ -27,6 +29,8 @@ void ShowStartupError(const tk::Exception& error) {
 void CreateWindows() {
   tk::Application->Initialize();
   tk::Application->MainFormOnTaskBar = true;
+  // The control takes its document mode when it is made: ask before the first.
+  browser::RequestDocumentMode(kBuildDocumentMode);
   tk::Application->CreateForm(Form1);
   tk::Application->CreateForm(Form3);
   tk::Application->CreateForm(Form2);

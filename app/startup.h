@@ -3,8 +3,9 @@
 
 namespace app {
 
-// Initialises the application object and creates the three windows: the
-// launcher (the main window), the cache dialog, the game window.
+// Initialises the application object, asks for the build's document mode
+// (if any), and creates the three windows: the launcher (the main window),
+// the cache dialog, the game window.
 void CreateWindows();
 
 // The whole run: the application object, CreateWindows, the message loop,

@@ -1,5 +1,6 @@
 # Deployment values: the channel number, the host of every channel URL, three
-# query values and the maker's name. They come from one checked-in file,
+# query values, the maker's name and the document mode to ask of the embedded
+# browser control. They come from one checked-in file,
 # deploy/<QV_DEPLOYMENT>.cmake; any of them may be overridden on the cmake
 # command line. A value that would break the channel table stops the
 # configure step here, before anything is built.
@@ -21,7 +22,7 @@ endforeach()
 include(${_qv_deploy_file})
 # A value given on the command line wins over the deployment file's.
 foreach(setting IN LISTS QV_HOST_SETTINGS ITEMS QV_CHANNEL_ID QV_PLATFORM_TAG QV_CHAT_ID
-                QV_SERVICE_ACCOUNT QV_COMPANY_NAME QV_ALLOW_PORTS)
+                QV_SERVICE_ACCOUNT QV_COMPANY_NAME QV_ALLOW_PORTS QV_DOCUMENT_MODE)
   if(DEFINED CACHE{${setting}})
     set(${setting} "$CACHE{${setting}}")
   endif()
@@ -96,6 +97,24 @@ if(QV_COMPANY_NAME MATCHES "[\"\\]")
   message(FATAL_ERROR "QV_COMPANY_NAME: quotes and backslashes are not allowed")
 endif()
 
+# The document mode: empty leaves the control in its default mode and the
+# registry alone; otherwise one of the values that Internet Explorer's
+# FEATURE_BROWSER_EMULATION documents. Programs get it as a number, 0 for none.
+set(QV_DOCUMENT_MODES 7000 8000 8888 9000 9999 10000 10001 11000 11001)
+if(NOT DEFINED QV_DOCUMENT_MODE)
+  set(QV_DOCUMENT_MODE "")
+endif()
+if(QV_DOCUMENT_MODE STREQUAL "")
+  set(QV_BUILD_DOCUMENT_MODE 0)
+elseif(QV_DOCUMENT_MODE IN_LIST QV_DOCUMENT_MODES)
+  set(QV_BUILD_DOCUMENT_MODE ${QV_DOCUMENT_MODE})
+else()
+  list(JOIN QV_DOCUMENT_MODES ", " _qv_modes_text)
+  message(FATAL_ERROR "QV_DOCUMENT_MODE: '${QV_DOCUMENT_MODE}' is not a document mode of "
+                      "FEATURE_BROWSER_EMULATION (${_qv_modes_text}); leave it empty for the "
+                      "control's default mode")
+endif()
+
 # The generated header: one macro a value, wide string literals.
 set(_qv_lines "// Generated from deploy/${QV_DEPLOYMENT}.cmake; do not edit.\n#pragma once\n")
 foreach(setting IN LISTS QV_HOST_SETTINGS ITEMS QV_PLATFORM_TAG QV_CHAT_ID QV_SERVICE_ACCOUNT)
@@ -104,4 +123,9 @@ endforeach()
 string(APPEND _qv_lines "#define QV_COMPANY_NAME_TEXT \"${QV_COMPANY_NAME}\"\n")
 set(QV_GENERATED_DIR ${CMAKE_BINARY_DIR}/generated)
 file(CONFIGURE OUTPUT ${QV_GENERATED_DIR}/deployment.h CONTENT "${_qv_lines}" @ONLY)
-message(STATUS "Deployment '${QV_DEPLOYMENT}': channel ${QV_CHANNEL_ID}")
+if(QV_BUILD_DOCUMENT_MODE EQUAL 0)
+  set(_qv_mode_text "the default document mode")
+else()
+  set(_qv_mode_text "document mode ${QV_BUILD_DOCUMENT_MODE}")
+endif()
+message(STATUS "Deployment '${QV_DEPLOYMENT}': channel ${QV_CHANNEL_ID}, ${_qv_mode_text}")

@@ -1,16 +1,23 @@
 # Programs and window test programs: the same sources built for one channel
-# number each. Every folder may call these; the targets they name
-# (qv_app_units, qv_resources, the engine libraries) are resolved at
+# number and one document mode each. Every folder may call these; the targets
+# they name (qv_app_units, qv_resources, the engine libraries) are resolved at
 # generation time.
 include_guard(GLOBAL)
 set(QV_APP_MAIN ${CMAKE_SOURCE_DIR}/app/main.cpp)
 
-# The one source that differs between variants: the channel number. Sets
-# <out_var> to its path.
-function(qv_channel_source target channel out_var)
-  set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_channel.cpp)
-  file(CONFIGURE OUTPUT ${source} CONTENT
-       "#include \"launcher/channel_id.h\"\nconst int32_t kBuildChannelId = ${channel};\n")
+# The one source that differs between variants: the channel number and the
+# document mode (0 for none). Sets <out_var> to its path.
+function(qv_variant_source target channel document_mode out_var)
+  if(NOT document_mode STREQUAL "0" AND NOT document_mode IN_LIST QV_DOCUMENT_MODES)
+    list(JOIN QV_DOCUMENT_MODES ", " modes)
+    message(FATAL_ERROR "${target}: DOCUMENT_MODE '${document_mode}' is neither 0 nor one of ${modes}")
+  endif()
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_variant.cpp)
+  string(CONCAT content
+         "#include \"app/document_mode.h\"\n#include \"launcher/channel_id.h\"\n"
+         "const int32_t kBuildChannelId = ${channel};\n"
+         "const uint32_t kBuildDocumentMode = ${document_mode};\n")
+  file(CONFIGURE OUTPUT ${source} CONTENT "${content}")
   set(${out_var} ${source} PARENT_SCOPE)
 endfunction()
 
@@ -48,17 +55,21 @@ function(qv_add_resources_variant target)
 endfunction()
 
 # qv_add_program(<target> CHANNEL <n> [ENGINE ole|scripted] [OUTPUT_NAME <name>]
-#                [RESOURCES <object library>])
+#                [DOCUMENT_MODE <mode>] [RESOURCES <object library>])
+# DOCUMENT_MODE defaults to the deployment's (QV_DOCUMENT_MODE, 0 when empty).
 function(qv_add_program target)
-  cmake_parse_arguments(P "" "CHANNEL;ENGINE;OUTPUT_NAME;RESOURCES" "" ${ARGN})
+  cmake_parse_arguments(P "" "CHANNEL;ENGINE;OUTPUT_NAME;DOCUMENT_MODE;RESOURCES" "" ${ARGN})
   if(NOT P_ENGINE)
     set(P_ENGINE ole)
+  endif()
+  if(NOT DEFINED P_DOCUMENT_MODE)
+    set(P_DOCUMENT_MODE ${QV_BUILD_DOCUMENT_MODE})
   endif()
   if(NOT P_RESOURCES)
     set(P_RESOURCES qv_resources)
   endif()
-  qv_channel_source(${target} ${P_CHANNEL} channel_source)
-  add_executable(${target} WIN32 ${QV_APP_MAIN} ${channel_source}
+  qv_variant_source(${target} ${P_CHANNEL} ${P_DOCUMENT_MODE} variant_source)
+  add_executable(${target} WIN32 ${QV_APP_MAIN} ${variant_source}
                  $<TARGET_OBJECTS:${P_RESOURCES}>)
   target_link_libraries(${target} PRIVATE qv_app_units qv_browser_engine_${P_ENGINE})
   target_link_options(${target} PRIVATE -municode $<$<CONFIG:Release,MinSizeRel>:-Wl,--gc-sections>)
@@ -67,24 +78,37 @@ function(qv_add_program target)
   endif()
 endfunction()
 
-# qv_add_form_test(<name> CHANNEL <n> [ENGINE scripted|ole] SOURCES ... [LIBS ...]
-#                  [LOCKS ...] [RESOURCES <object library>])
+# qv_add_form_test(<name> CHANNEL <n> [ENGINE scripted|ole] [DOCUMENT_MODE <mode>]
+#                  SOURCES ... [LIBS ...] [SESSION cache] [LOCKS ...]
+#                  [RESOURCES <object library>])
 # A test program holding the real windows, built with the program's resources
-# (or a variant of them) and its own channel number, running under Wine with a
-# real display (it holds the desktop lock, and any other it names). With the
-# scripted engine the browsers are stand-ins a test can script.
+# (or a variant of them) and its own channel number (and the deployment's
+# document mode unless it names its own), running under Wine with a real
+# display (it holds the desktop lock, and any other it names; in a session of
+# its own, whose display it has to itself, only those). With the scripted
+# engine the browsers are stand-ins a test can script.
 function(qv_add_form_test name)
-  cmake_parse_arguments(T "" "CHANNEL;ENGINE;RESOURCES" "SOURCES;LIBS;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "" "CHANNEL;ENGINE;DOCUMENT_MODE;SESSION;RESOURCES" "SOURCES;LIBS;LOCKS"
+                        ${ARGN})
   if(NOT T_ENGINE)
     set(T_ENGINE scripted)
+  endif()
+  if(NOT DEFINED T_DOCUMENT_MODE)
+    set(T_DOCUMENT_MODE ${QV_BUILD_DOCUMENT_MODE})
   endif()
   if(NOT T_RESOURCES)
     set(T_RESOURCES qv_resources)
   endif()
-  qv_channel_source(${name} ${T_CHANNEL} channel_source)
+  qv_variant_source(${name} ${T_CHANNEL} ${T_DOCUMENT_MODE} variant_source)
+  # A session of its own has a display of its own.
+  set(desktop desktop)
+  if(T_SESSION)
+    set(desktop "")
+  endif()
   qv_add_test(${name}
-    SOURCES ${T_SOURCES} ${channel_source} $<TARGET_OBJECTS:${T_RESOURCES}>
+    SOURCES ${T_SOURCES} ${variant_source} $<TARGET_OBJECTS:${T_RESOURCES}>
     LIBS qv_app_units qv_browser_engine_${T_ENGINE} ${T_LIBS}
     NO_GTEST_MAIN
-    LOCKS desktop ${T_LOCKS})
+    SESSION "${T_SESSION}"
+    LOCKS ${desktop} ${T_LOCKS})
 endfunction()

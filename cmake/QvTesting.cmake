@@ -4,6 +4,12 @@
 # win64:  test programs run under 64-bit Wine through the cross-compiling
 #         emulator; every Wine test needs the `wine` fixture, which owns one
 #         fresh prefix, one wineserver and one Xvfb for the whole ctest run.
+#         Tests of the URL cache purge count what the cache holds, so they
+#         run in a session of their own (`SESSION cache`, fixture
+#         `wine_cache`): after the real program's runs (pages loaded, the
+#         cache purged) WinINet's cache of the shared prefix has been seen
+#         unable to make any new entry (ERROR_FILE_EXISTS) for the rest of
+#         the run.
 # win32:  nothing 32-bit can run here, so test programs are only built.
 # fuzz:   no unit test programs; the fuzz targets register their own runs.
 #
@@ -13,9 +19,11 @@
 #              pixels, needs the foreground or the focus, or sends real input
 #              (shown windows cover each other and take the foreground; the
 #              tray is part of it)
-#   url_cache  the prefix's WinINet URL cache, cookies included: a test that
-#              fills, purges or counts it, and any program that loads pages
-#              over http
+#   url_cache  the cache session's WinINet URL cache, cookies included: a
+#              test that fills, purges or counts it
+#   browser_emulation
+#              the current user's FEATURE_BROWSER_EMULATION key: a test that
+#              writes values in it or locks it against writing
 include_guard(GLOBAL)
 enable_testing()
 
@@ -40,14 +48,22 @@ if(QV_FLAVOUR STREQUAL "win64")
            COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-session.sh stop ${QV_WINE_STATE})
   set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine)
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine)
+  set(QV_WINE_CACHE_STATE ${CMAKE_BINARY_DIR}/wine-state-cache)
+  add_test(NAME wine_cache_session_start
+           COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-session.sh start ${QV_WINE_CACHE_STATE})
+  add_test(NAME wine_cache_session_stop
+           COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-session.sh stop ${QV_WINE_CACHE_STATE})
+  set_tests_properties(wine_cache_session_start PROPERTIES FIXTURES_SETUP wine_cache)
+  set_tests_properties(wine_cache_session_stop PROPERTIES FIXTURES_CLEANUP wine_cache)
 endif()
 
-# qv_add_test(NAME SOURCES ... LIBS ... [NO_GTEST_MAIN] [LOCKS desktop|url_cache ...])
+# qv_add_test(NAME SOURCES ... LIBS ... [NO_GTEST_MAIN] [SESSION cache]
+#             [LOCKS desktop|url_cache ...])
 function(qv_add_test name)
   if(QV_FLAVOUR STREQUAL "fuzz")
     return()
   endif()
-  cmake_parse_arguments(T "NO_GTEST_MAIN" "" "SOURCES;LIBS;ARGS;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "NO_GTEST_MAIN" "SESSION" "SOURCES;LIBS;ARGS;LOCKS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_NO_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gmock)
@@ -58,7 +74,14 @@ function(qv_add_test name)
     add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
   elseif(QV_FLAVOUR STREQUAL "win64")
     add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+    if(T_SESSION STREQUAL "cache")
+      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_cache TIMEOUT 300
+                                              ENVIRONMENT QV_WINE_STATE=${QV_WINE_CACHE_STATE})
+    elseif(T_SESSION)
+      message(FATAL_ERROR "${name}: no Wine session '${T_SESSION}'")
+    else()
+      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+    endif()
     if(T_LOCKS)
       set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
     endif()

@@ -10,7 +10,11 @@ std::unique_ptr<tk::TBitmap> LoadSkinBitmap(const tk::TComponent& control,
   std::vector<uint8_t> bytes = context.Resource(value);
   auto bitmap = std::make_unique<tk::TBitmap>();
   try {
-    bitmap->LoadFromBmpBytes(bytes);
+    if (tk::IsPngSignature(bytes)) {
+      bitmap->LoadFromPngBytes(bytes);
+    } else {
+      bitmap->LoadFromBmpBytes(bytes);
+    }
   } catch (const tk::Exception& error) {
     throw tk::Exception(L"Picture " + value.AsString() + L" of " + control.Name() + L": " +
                         error.Message());

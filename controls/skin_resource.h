@@ -1,5 +1,6 @@
 #pragma once
-// The picture of a layout's skin property: a BMP file stored as a resource.
+// The picture of a layout's skin property: a BMP file stored as a resource,
+// or the same picture stored compressed as a PNG file.
 
 #include <memory>
 

@@ -4,6 +4,12 @@ set(QV_COMPANY_NAME "Quorvale Studio")
 set(QV_PLATFORM_TAG "WD")
 set(QV_CHAT_ID "3f2a9c0d4b7e4e1fa6c8d2b5e9017c3a")
 set(QV_SERVICE_ACCOUNT "qrvlkf")
+# The document mode the embedded browser control is asked for, as the
+# channel pages need it: set QV_DOCUMENT_MODE here to one of the
+# FEATURE_BROWSER_EMULATION values (7000, 8000, 8888, 9000, 9999, 10000,
+# 10001, 11000, 11001), e.g. set(QV_DOCUMENT_MODE 11001). Left unset, the
+# control keeps its default mode and the program writes nothing to the
+# registry.
 set(QV_HOST_1_LOGIN "login.wd-games.example")
 set(QV_HOST_1_SITE "qrvl.wd-games.example")
 set(QV_HOST_1_PAY "pay.wd-games.example")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the three flavours and runs every test: native unit tests, the win32
 # executable's inspection, the win64 programs under 64-bit Wine, and a
-# bounded run of each fuzz target (build/native-fuzz, clang with libFuzzer).
+# bounded run of each fuzz target (build/native-fuzz, clang with libFuzzer);
+# then the benchmarks once with tiny counts.
 #   scripts/test.sh            (uses build/ beside the sources)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -12,7 +13,7 @@ configure() {  # dir, extra args...
   local dir="$1"; shift
   cmake -S "$root" -B "$root/build/$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 }
-configure native
+configure native -DQV_BENCHMARKS=ON
 configure native-asan -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 CC=clang-14 CXX=clang++-14 configure native-fuzz -DQV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
 configure win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" -DQV_DEPLOYMENT=demo
@@ -28,4 +29,9 @@ for dir in native native-asan native-fuzz win32 win64; do
   echo "== testing $dir"
   ctest --test-dir "$root/build/$dir" --output-on-failure -j "$jobs" || status=1
 done
+
+# The benchmarks once with tiny counts, so that they keep building and running;
+# a missed goal is no failure here, a broken benchmark is.
+echo "== benchmarks (quick)"
+"$root/scripts/bench.sh" --quick || status=1
 exit $status

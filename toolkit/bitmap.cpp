@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "toolkit/exception.h"
+#include "toolkit/png/png_decoder.h"
 
 namespace tk {
 
@@ -162,7 +163,8 @@ void TBitmap::Adopt(GdiObject<HBITMAP> handle, uint8_t* bits, int width, int hei
 void TBitmap::LoadFromResourceName(const std::wstring& name) {
   HMODULE module = GetModuleHandleW(nullptr);
   if (FindResourceW(module, name.c_str(), MAKEINTRESOURCEW(2) /* RT_BITMAP */) == nullptr) {
-    throw Exception(L"Bitmap resource " + name + L" not found");
+    LoadPackedResource(module, name);
+    return;
   }
   GdiObject<HBITMAP> loaded(static_cast<HBITMAP>(
       LoadImageW(module, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
@@ -181,6 +183,22 @@ void TBitmap::LoadFromResourceName(const std::wstring& name) {
   Adopt(std::move(section), bits, info.bmWidth, info.bmHeight);
 }
 
+void TBitmap::LoadPackedResource(HMODULE module, const std::wstring& name) {
+  HRSRC found = FindResourceW(module, name.c_str(), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+  if (found == nullptr) throw Exception(L"Bitmap resource " + name + L" not found");
+  HGLOBAL data = LoadResource(module, found);
+  const void* bytes = data != nullptr ? LockResource(data) : nullptr;
+  if (bytes == nullptr ||
+      !IsPngSignature({static_cast<const uint8_t*>(bytes), SizeofResource(module, found)})) {
+    throw Exception(L"Bitmap resource " + name + L" cannot be read");
+  }
+  try {
+    LoadFromPngBytes({static_cast<const uint8_t*>(bytes), SizeofResource(module, found)});
+  } catch (const Exception& error) {
+    throw Exception(L"Bitmap resource " + name + L" cannot be read: " + error.Message());
+  }
+}
+
 void TBitmap::LoadFromBmpBytes(std::span<const uint8_t> bytes) {
   BmpLayout layout = CheckBmp(bytes);
   uint8_t* bits = nullptr;
@@ -193,6 +211,19 @@ void TBitmap::LoadFromBmpBytes(std::span<const uint8_t> bytes) {
   }
   GdiFlush();
   Adopt(std::move(section), bits, layout.width, layout.height);
+}
+
+void TBitmap::LoadFromPngBytes(std::span<const uint8_t> bytes) {
+  const PngImage image = DecodePng(bytes);
+  if (image.hasAlpha) {
+    throw Exception(L"Bitmap data is a PNG picture with transparency, which a bitmap cannot hold");
+  }
+  const int width = static_cast<int>(image.width);
+  const int height = static_cast<int>(image.height);
+  uint8_t* bits = nullptr;
+  GdiObject<HBITMAP> section = CreateSection24(width, height, bits);
+  RgbaToBgr24(image.rgba, {bits, width, height, Bgr24Stride(width)});
+  Adopt(std::move(section), bits, width, height);
 }
 
 void TBitmap::Assign(const TBitmap& source) {

@@ -1,6 +1,6 @@
 #pragma once
 // Bitmaps: a 24-bit device-independent section owned by the bitmap object,
-// loaded from a named bitmap resource or from the bytes of a BMP file.
+// loaded from a named bitmap resource or from the bytes of a BMP or PNG file.
 
 #include <windows.h>
 
@@ -23,11 +23,16 @@ class TBitmap : public TGraphic {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
 
-  // A bitmap resource (RT_BITMAP) of the executable. Raises when it is
-  // missing or unreadable; the bitmap keeps its picture then.
+  // A bitmap resource (RT_BITMAP) of the executable, or else an RCDATA
+  // resource of that name holding the picture as a PNG file (bitmaps are
+  // stored compressed that way). Raises when it is missing or unreadable; the
+  // bitmap keeps its picture then.
   void LoadFromResourceName(const std::wstring& name);
   // The bytes of a whole BMP file, such as one stored as RCDATA.
   void LoadFromBmpBytes(std::span<const uint8_t> bytes);
+  // The bytes of a whole PNG file without transparency, which a 24-bit
+  // bitmap cannot hold: the same pixels as the BMP it was made from.
+  void LoadFromPngBytes(std::span<const uint8_t> bytes);
   // A deep copy of source's picture and transparent colour; the handlers
   // stay with each object.
   void Assign(const TBitmap& source);
@@ -58,6 +63,7 @@ class TBitmap : public TGraphic {
 
  private:
   void Adopt(GdiObject<HBITMAP> handle, uint8_t* bits, int width, int height);
+  void LoadPackedResource(HMODULE module, const std::wstring& name);
 
   GdiObject<HBITMAP> handle_;
   uint8_t* bits_ = nullptr;

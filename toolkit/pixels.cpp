@@ -52,6 +52,21 @@ void CopyBgr24ReplacingKey(const ConstBgr24Rows& source, const Bgr24Rows& target
   }
 }
 
+void RgbaToBgr24(std::span<const uint8_t> rgba, const Bgr24Rows& target) {
+  if (rgba.size() != static_cast<size_t>(target.width) * static_cast<size_t>(target.height) * 4) {
+    throw Exception(L"Pixel buffers of different sizes");
+  }
+  const uint8_t* from = rgba.data();
+  for (int32_t y = 0; y < target.height; ++y) {
+    uint8_t* to = target.bits + static_cast<ptrdiff_t>(y) * target.stride;
+    for (int32_t x = 0; x < target.width; ++x, from += 4, to += 3) {
+      to[0] = from[2];
+      to[1] = from[1];
+      to[2] = from[0];
+    }
+  }
+}
+
 void PremultiplyRgbaToBgra(std::span<const uint8_t> rgba, std::span<uint8_t> bgra) {
   if (rgba.size() != bgra.size() || rgba.size() % 4 != 0) {
     throw Exception(L"Pixel buffers of different sizes");

@@ -34,6 +34,10 @@ uint32_t Bgr24Pixel(const ConstBgr24Rows& rows, int32_t x, int32_t y);
 void CopyBgr24ReplacingKey(const ConstBgr24Rows& source, const Bgr24Rows& target, uint32_t key,
                            uint32_t fill);
 
+// R, G, B, A pixels, rows top-down, into target's rows; alpha is dropped. rgba
+// holds exactly target's width times height pixels.
+void RgbaToBgr24(std::span<const uint8_t> rgba, const Bgr24Rows& target);
+
 // Straight R, G, B, A pixels into the premultiplied B, G, R, A pixels that
 // alpha blending reads. Both spans hold the same number of pixels.
 void PremultiplyRgbaToBgra(std::span<const uint8_t> rgba, std::span<uint8_t> bgra);

@@ -3,11 +3,14 @@
 only the system's own DLLs, and its resources: icon group MAINICON with 48 and
 32 pixel 32-bit images; the version block (fixed part, one string table keyed
 by its translation entry, every standard string); the manifest (common
-controls 6.0.0.0, asInvoker); the window layouts and Bitmap_1.
+controls 6.0.0.0, asInvoker); the window layouts, every picture they name (the
+skins as 24-bit RGB pictures) and the title tile Bitmap_1 (a 70 x 30 24-bit
+RGB picture, stored compressed like the skins).
 
     inspect_pe.py EXE --machine i386|amd64 [--company NAME] [--stripped]
 """
 import argparse
+import re
 import struct
 import sys
 from xml.etree import ElementTree
@@ -18,7 +21,7 @@ SYSTEM_DLLS = {
     "msvcrt.dll", "uxtheme.dll", "shlwapi.dll",
 }
 MACHINES = {"i386": 0x14C, "amd64": 0x8664}
-RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST, RT_BITMAP, RT_RCDATA = 3, 14, 16, 24, 2, 10
+RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST, RT_RCDATA = 3, 14, 16, 24, 10
 
 # The version block's promises.
 VERSION = (1, 0, 0, 0)
@@ -307,10 +310,56 @@ def check(path, machine, company=None, stripped=False):
     else:
         problems += check_manifest(manifest[0][1])
     for name in ("TFORM1", "TFORM2", "TFORM3"):
-        if (RT_RCDATA, name) not in res:
+        layout = res.get((RT_RCDATA, name))
+        if not layout:
             problems.append("layout " + name + " missing")
-    if (RT_BITMAP, "BITMAP_1") not in res:
-        problems.append("bitmap Bitmap_1 missing")
+            continue
+        for prop, picture in LAYOUT_PICTURE.findall(layout[0][1].decode("utf-8", "replace")):
+            problems += check_picture(res, picture, "%s of %s" % (prop, name),
+                                      opaque=prop != "Picture")
+    # The title tile, stored compressed like the skins.
+    problems += check_picture(res, "Bitmap_1", "the title tile", opaque=True, size=(70, 30))
+    return problems
+
+
+# A picture property of a layout and the resource it names.
+LAYOUT_PICTURE = re.compile(r"^\s*(Picture|SkinNormal|SkinOver|SkinDown)\s*=\s*'([^']*)'\s*$",
+                            re.MULTILINE)
+PNG_SIGNATURE = b"\x89PNG\r\n\x1a\n"
+
+
+def picture_format(data):
+    """(kind, width, height, opaque) of a PNG or BMP file, or None. A PNG is
+    opaque when it is 8-bit RGB without a tRNS chunk (what a 24-bit bitmap
+    holds), a BMP when it has 24 bits a pixel."""
+    if data.startswith(PNG_SIGNATURE) and len(data) >= 33 and data[12:16] == b"IHDR":
+        width, height, depth, colour_type = struct.unpack_from(">IIBB", data, 16)
+        chunks, pos = set(), 8
+        while pos + 8 <= len(data):
+            length = struct.unpack_from(">I", data, pos)[0]
+            chunks.add(data[pos + 4:pos + 8])
+            pos += 12 + length
+        return "PNG", width, height, depth == 8 and colour_type == 2 and b"tRNS" not in chunks
+    if data.startswith(b"BM") and len(data) >= 30:
+        width, height, _, bits = struct.unpack_from("<iiHH", data, 18)
+        return "BMP", width, abs(height), bits == 24
+    return None
+
+
+def check_picture(res, name, role, opaque, size=None):
+    found = res.get((RT_RCDATA, name.upper()))
+    if not found:
+        return ["picture %s (%s) missing" % (name, role)]
+    fmt = picture_format(found[0][1])
+    if fmt is None:
+        return ["picture %s (%s) is neither a PNG nor a BMP file" % (name, role)]
+    kind, width, height, is_opaque = fmt
+    problems = []
+    if opaque and not is_opaque:
+        problems.append("picture %s (%s): a %s that is not 24-bit RGB" % (name, role, kind))
+    if size and (width, height) != size:
+        problems.append("picture %s (%s) is %dx%d, expected %dx%d" % (name, role, width, height,
+                                                                        size[0], size[1]))
     return problems
 
 

@@ -23,21 +23,30 @@ start)
   mkdir -p "$state"
   stop_session
   rm -rf "$state/prefix"
+  # Sessions of other test runs may start at the same moment: a display
+  # number is ours only once our server has claimed it (the X server takes
+  # its lock file exclusively and says on -displayfd when it is ready).
   display=""
   for n in $(seq 90 140); do
-    if [[ ! -e "/tmp/.X11-unix/X$n" && ! -e "/tmp/.X$n-lock" ]]; then
+    [[ -e "/tmp/.X11-unix/X$n" || -e "/tmp/.X$n-lock" ]] && continue
+    rm -f "$state/xvfb.ready"
+    # A service that inherits a pipe keeps it open forever: detach them all.
+    Xvfb ":$n" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp \
+      </dev/null >/dev/null 2>&1 3>"$state/xvfb.ready" &
+    pid=$!
+    for _ in $(seq 1 100); do
+      [[ -s "$state/xvfb.ready" ]] && break
+      kill -0 "$pid" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [[ -s "$state/xvfb.ready" ]]; then
       display=":$n"
+      echo "$pid" >"$state/xvfb.pid"
       break
     fi
+    kill "$pid" >/dev/null 2>&1 || true
   done
   [[ -n "$display" ]] || { echo "no free X display" >&2; exit 1; }
-  # A service that inherits a pipe keeps it open forever: detach them all.
-  Xvfb "$display" -screen 0 1920x1080x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
-  echo $! >"$state/xvfb.pid"
-  for _ in $(seq 1 100); do
-    [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break
-    sleep 0.1
-  done
   # wineserver runs inside the prefix directory, so it must exist first;
   # the first Wine program fills it.
   mkdir -p "$state/prefix"

@@ -1,55 +1,7 @@
-// Main of the window test programs: the real start-up (launcher, cache
-// dialog, game window) inside the test process, with errors recorded instead
-// of shown, so that no message box can stop a test.
+// Main of the window test programs that need nothing before start-up.
 
-#include <gtest/gtest.h>
-
-#include "app/startup.h"
 #include "app/tests/form_test_support.h"
-#include "toolkit/application.h"
-
-namespace formtest {
-
-std::vector<std::wstring>& ReportedErrors() {
-  static std::vector<std::wstring> errors;
-  return errors;
-}
-
-namespace {
-
-class ErrorRecorder {
- public:
-  void Record(tk::TObject* /*sender*/, const tk::Exception& error) {
-    ReportedErrors().push_back(error.Message());
-  }
-};
-
-}  // namespace
-
-void PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  DWORD start = GetTickCount();
-  while (!done() && GetTickCount() - start < timeoutMs) {
-    if (!tk::Application->ProcessMessage()) MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
-}
-
-void PumpPending() {
-  while (tk::Application->ProcessMessage()) {
-  }
-}
-
-}  // namespace formtest
 
 int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  tk::TApplication application(nullptr);
-  tk::Application = &application;
-  formtest::ErrorRecorder recorder;
-  application.OnException =
-      tk::Event<tk::TObject*, const tk::Exception&>::Bind<&formtest::ErrorRecorder::Record>(
-          &recorder);
-  app::CreateWindows();
-  int result = RUN_ALL_TESTS();
-  tk::Application = nullptr;
-  return result;
+  return formtest::RunFormTests(argc, argv);
 }

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include "app/document_mode.h"
 #include "app/tests/form_test_support.h"
 #include "browser/scripted_browser.h"
+#include "browser/tests/emulation_test_support.h"
 #include "cache/clean_cache_form.h"
 #include "game/game_form.h"
 #include "launcher/channel_id.h"
@@ -64,6 +66,19 @@ TEST(StartupTest, TheLauncherTookItsChannelAndNavigated) {
   EXPECT_EQ(navigations[1].url, L"about:blank");
   EXPECT_TRUE(Form1->Edit1->Visible());
   EXPECT_TRUE(Form1->Button1->Visible());
+}
+
+// A build without a document mode leaves the registry alone: nothing holds a
+// mode for this program's file name (nothing else in the run uses it). A
+// deployment that sets a mode builds this program with it.
+TEST(StartupTest, AskedForTheDeploymentsDocumentModeOnly) {
+  const auto value = emulationtest::ReadValue(HKEY_CURRENT_USER, L"" QV_OWN_FILE_NAME);
+  if (kBuildDocumentMode == 0) {
+    EXPECT_FALSE(value) << "a value exists for " << QV_OWN_FILE_NAME;
+  } else {
+    ASSERT_TRUE(value);
+    EXPECT_TRUE(value->IsDword(kBuildDocumentMode));
+  }
 }
 
 TEST(StartupTest, TheGameBrowserWaitsHiddenForAGame) {

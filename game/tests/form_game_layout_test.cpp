@@ -135,7 +135,8 @@ TEST(GameWindowPlacement, FirstShowingCentresItLaterOnesKeepItsPlace) {
 TEST(GameWindowTitleStrip, ShowsTheTileBetweenLogoAndButtons) {
   Form2->Show();
   ASSERT_TRUE(gametest::WaitVisible(Form2->Handle(), true));
-  const gametest::ScreenPixels tile = gametest::ReadBitmapResource(L"Bitmap_1");
+  // The tile's original BMP file, which this test program carries.
+  const gametest::ScreenPixels tile = gametest::ReadBitmapResource(L"ORIGINAL_BITMAP_1");
   ASSERT_EQ(tile.width, 70);
   ASSERT_EQ(tile.height, 30);
 

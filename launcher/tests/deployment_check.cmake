@@ -1,5 +1,6 @@
 # The configure step must refuse every deployment value that would break the
-# channel table, naming the setting, and accept the checked-in deployments.
+# channel table or ask for an undocumented document mode, naming the setting,
+# and accept the checked-in deployments.
 # Each case configures a throwaway project (no languages, nothing built) whose
 # deployment file includes a real one and then changes one value.
 #
@@ -28,7 +29,8 @@ function(dc_configure base change)
        "cmake_minimum_required(VERSION 3.25)\n"
        "project(DeploymentCheck NONE)\n"
        "list(APPEND CMAKE_MODULE_PATH [==[${QV_REPO}/cmake]==])\n"
-       "include(Deployment)\n")
+       "include(Deployment)\n"
+       "file(WRITE \"\${CMAKE_BINARY_DIR}/document_mode.txt\" \"\${QV_BUILD_DOCUMENT_MODE}\")\n")
   file(WRITE "${src}/deploy/case.cmake"
        "include([==[${QV_REPO}/deploy/${base}.cmake]==])\n${change}\n")
   execute_process(
@@ -100,6 +102,13 @@ expect_refused(shipped QV_CHAT_ID "3f2a9c0d4b7e4e1fa6c8d2b5e9017c3")
 expect_refused(shipped QV_CHAT_ID "3F2A9C0D4B7E4E1FA6C8D2B5E9017C3A")
 expect_refused(shipped QV_SERVICE_ACCOUNT "qrvlk1")
 expect_refused(shipped QV_CHANNEL_ID "nine")
+# The document mode: only the modes that FEATURE_BROWSER_EMULATION documents
+# (7000, 8000, 8888, 9000, 9999, 10000, 10001, 11000, 11001), or empty.
+expect_refused(shipped QV_DOCUMENT_MODE "11002")
+expect_refused(shipped QV_DOCUMENT_MODE "0")
+expect_refused(shipped QV_DOCUMENT_MODE "IE11")
+expect_refused(shipped QV_DOCUMENT_MODE "011001")
+expect_refused(demo QV_DOCUMENT_MODE "11001;7000")
 
 # A host the deployment file does not set at all.
 dc_configure(shipped "unset(QV_HOST_9_FORUM)")
@@ -119,6 +128,24 @@ if(dc_rc EQUAL 0)
     dc_fail("the accepted host is missing from deployment.h:\n${_header}")
   endif()
 endif()
+
+# The number the programs are built with: 0 (no request) by default, else the mode.
+function(expect_document_mode base change expected)
+  expect_accepted(${base} "${change}")
+  if(dc_rc EQUAL 0)
+    file(READ "${dc_bin}/document_mode.txt" mode)
+    if(NOT mode STREQUAL "${expected}")
+      dc_fail("${base} with [${change}]: the programs get document mode '${mode}', not ${expected}")
+    endif()
+  endif()
+  set(_case_number ${_case_number} PARENT_SCOPE)
+  set(_failures "${_failures}" PARENT_SCOPE)
+endfunction()
+expect_document_mode(shipped "" 0)
+expect_document_mode(demo "" 0)
+expect_document_mode(shipped "set(QV_DOCUMENT_MODE \"\")" 0)
+expect_document_mode(shipped "set(QV_DOCUMENT_MODE 11001)" 11001)
+expect_document_mode(demo "set(QV_DOCUMENT_MODE 7000)" 7000)
 
 if(_failures)
   list(LENGTH _failures _count)

@@ -3,13 +3,20 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
-#include <memory>
+#include <cstdlib>
+#include <cstring>
 #include <new>
 #include <string>
-#include <type_traits>
 
 #define ZLIB_CONST
 #include <zlib.h>
+
+// SSE2 is part of every build here (x86-64, and the 32-bit build compiles
+// with -msse2); QV_PNG_SCALAR keeps the plain loops, so tests can check both.
+#if defined(__SSE2__) && !defined(QV_PNG_SCALAR)
+#include <emmintrin.h>
+#define QV_PNG_SSE2 1
+#endif
 
 namespace tk {
 namespace {
@@ -172,61 +179,77 @@ Header ParseHeader(std::span<const uint8_t> body) {
   return h;
 }
 
-// Inflates the concatenated IDAT data into a buffer of the exact size the
-// header promises, refusing a stream that yields fewer or more bytes.
+// Inflates the IDAT data a piece at a time, straight into where the caller
+// wants each row, refusing a stream that yields fewer or more bytes than the
+// header promises.
 class Inflater {
  public:
-  Inflater(uint8_t* out, size_t size) : size_(size) {
+  Inflater(const std::vector<std::span<const uint8_t>>& chunks, uint64_t size)
+      : chunks_(chunks), size_(size) {
     if (inflateInit(&stream_) != Z_OK) Fail(L"cannot start the decompressor");
-    stream_.next_out = out;
-    stream_.avail_out = static_cast<uInt>(size);
   }
   ~Inflater() { inflateEnd(&stream_); }
   Inflater(const Inflater&) = delete;
   Inflater& operator=(const Inflater&) = delete;
 
-  void Feed(std::span<const uint8_t> in) {
-    if (in.empty()) return;
-    if (ended_) Fail(L"too much image data (IDAT data after the end of the compressed stream)");
-    stream_.next_in = in.data();
-    stream_.avail_in = static_cast<uInt>(in.size());
-    while (stream_.avail_in > 0) {
-      // Once the buffer is full, any further byte the stream yields is surplus.
-      const bool full = stream_.avail_out == 0;
-      uint8_t spare = 0;
-      if (full) {
-        stream_.next_out = &spare;
-        stream_.avail_out = 1;
+  // Fills out with the next n bytes of the stream.
+  void Read(uint8_t* out, size_t n) {
+    stream_.next_out = out;
+    stream_.avail_out = static_cast<uInt>(n);
+    while (stream_.avail_out > 0) {
+      if (ended_ || (stream_.avail_in == 0 && !NextChunk())) {
+        Fail(L"too little image data (" + Num(produced_ + n - stream_.avail_out) + L" of " +
+             Num(size_) + L" bytes)");
       }
       const int rc = inflate(&stream_, Z_NO_FLUSH);
-      if (full) {
-        if (stream_.avail_out == 0) Fail(L"too much image data");
-        stream_.next_out = nullptr;
-        stream_.avail_out = 0;
-      }
       if (rc == Z_STREAM_END) {
         ended_ = true;
-        if (stream_.avail_in > 0) {
-          Fail(L"too much image data (IDAT data after the end of the compressed stream)");
-        }
-        return;
-      }
-      if (rc != Z_OK) {
-        Fail(std::wstring(L"bad compressed image data") +
-             (stream_.msg != nullptr ? L" (" + Widen(stream_.msg) + L")" : L""));
+      } else if (rc != Z_OK) {
+        BadData();
       }
     }
+    produced_ += n;
   }
 
-  void Finish() const {
-    const size_t produced = size_ - stream_.avail_out;
-    if (produced < size_) {
-      Fail(L"too little image data (" + Num(produced) + L" of " + Num(size_) + L" bytes)");
+  // After the last row: the stream must end there, with no data behind it.
+  void Finish() {
+    while (!ended_) {
+      if (stream_.avail_in == 0 && !NextChunk()) Fail(L"compressed image data ends early");
+      uint8_t spare = 0;
+      stream_.next_out = &spare;
+      stream_.avail_out = 1;
+      const int rc = inflate(&stream_, Z_NO_FLUSH);
+      if (stream_.avail_out == 0) Fail(L"too much image data");
+      if (rc == Z_STREAM_END) {
+        ended_ = true;
+      } else if (rc != Z_OK) {
+        BadData();
+      }
     }
-    if (!ended_) Fail(L"compressed image data ends early");
+    if (stream_.avail_in > 0 || NextChunk()) {
+      Fail(L"too much image data (IDAT data after the end of the compressed stream)");
+    }
   }
 
  private:
+  // Moves the input on to the next non-empty chunk; false when none is left.
+  bool NextChunk() {
+    while (next_ < chunks_.size()) {
+      const std::span<const uint8_t> chunk = chunks_[next_++];
+      if (!chunk.empty()) {
+        stream_.next_in = chunk.data();
+        stream_.avail_in = static_cast<uInt>(chunk.size());
+        return true;
+      }
+    }
+    return false;
+  }
+
+  [[noreturn]] void BadData() const {
+    Fail(std::wstring(L"bad compressed image data") +
+         (stream_.msg != nullptr ? L" (" + Widen(stream_.msg) + L")" : L""));
+  }
+
   static std::wstring Widen(const char* text) {
     std::wstring wide;
     for (; *text != '\0'; ++text) wide += static_cast<wchar_t>(static_cast<uint8_t>(*text));
@@ -234,46 +257,164 @@ class Inflater {
   }
 
   z_stream stream_{};
-  size_t size_;
+  const std::vector<std::span<const uint8_t>>& chunks_;
+  size_t next_ = 0;
+  uint64_t size_;
+  uint64_t produced_ = 0;
   bool ended_ = false;
 };
 
-uint8_t Paeth(uint8_t a, uint8_t b, uint8_t c) {
-  const int p = int{a} + int{b} - int{c};
-  const int pa = p > a ? p - a : a - p;
-  const int pb = p > b ? p - b : b - p;
-  const int pc = p > c ? p - c : c - p;
-  if (pa <= pb && pa <= pc) return a;
-  return pb <= pc ? b : c;
+// Branch-free, with the standard's tie order (a, then b, then c): the
+// distances of p = a + b - c to a, b and c are |b - c|, |a - c| and
+// |a + b - 2c|.
+inline unsigned Paeth(unsigned a, unsigned b, unsigned c) {
+  const int pa = std::abs(int(b) - int(c));
+  const int pb = std::abs(int(a) - int(c));
+  const int pc = std::abs(int(a) + int(b) - 2 * int(c));
+  const unsigned ab = pb < pa ? b : a;
+  const int pab = pb < pa ? pb : pa;
+  return pc < pab ? c : ab;
 }
 
+#if QV_PNG_SSE2
+// The pixel-at-a-time filters for 3 and 4 bytes a pixel, with the bytes of one
+// pixel side by side in a register: each pixel still waits for the one on its
+// left, but its channels are done together.
+template <size_t Bpp>
+__m128i LoadPixel(const uint8_t* p) {
+  uint32_t bits = 0;
+  std::memcpy(&bits, p, Bpp);
+  return _mm_cvtsi32_si128(static_cast<int>(bits));
+}
+
+template <size_t Bpp>
+void StorePixel(uint8_t* p, __m128i pixel) {
+  const auto bits = static_cast<uint32_t>(_mm_cvtsi128_si32(pixel));
+  std::memcpy(p, &bits, Bpp);
+}
+
+template <size_t Bpp>
+void UnfilterSubSse2(uint8_t* row, size_t n) {
+  __m128i left = _mm_setzero_si128();
+  for (size_t i = 0; i < n; i += Bpp) {
+    left = _mm_add_epi8(LoadPixel<Bpp>(row + i), left);
+    StorePixel<Bpp>(row + i, left);
+  }
+}
+
+template <size_t Bpp>
+void UnfilterAverageSse2(uint8_t* row, const uint8_t* prior, size_t n) {
+  const __m128i ones = _mm_set1_epi8(1);
+  __m128i left = _mm_setzero_si128();
+  for (size_t i = 0; i < n; i += Bpp) {
+    const __m128i up = LoadPixel<Bpp>(prior + i);
+    // pavgb rounds up; the filter rounds down.
+    const __m128i average =
+        _mm_sub_epi8(_mm_avg_epu8(left, up), _mm_and_si128(_mm_xor_si128(left, up), ones));
+    left = _mm_add_epi8(LoadPixel<Bpp>(row + i), average);
+    StorePixel<Bpp>(row + i, left);
+  }
+}
+
+inline __m128i Abs16(__m128i v) {
+  return _mm_max_epi16(v, _mm_sub_epi16(_mm_setzero_si128(), v));
+}
+
+inline __m128i Select(__m128i mask, __m128i ifSet, __m128i ifClear) {
+  return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, ifClear));
+}
+
+// In 16-bit lanes. At the first pixel a = c = 0, which makes b the nearest,
+// as the filter wants there.
+template <size_t Bpp>
+void UnfilterPaethSse2(uint8_t* row, const uint8_t* prior, size_t n) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i a = zero;
+  __m128i c = zero;
+  for (size_t i = 0; i < n; i += Bpp) {
+    const __m128i b = _mm_unpacklo_epi8(LoadPixel<Bpp>(prior + i), zero);
+    __m128i pa = _mm_sub_epi16(b, c);
+    __m128i pb = _mm_sub_epi16(a, c);
+    __m128i pc = _mm_add_epi16(pa, pb);
+    pa = Abs16(pa);
+    pb = Abs16(pb);
+    pc = Abs16(pc);
+    const __m128i smallest = _mm_min_epi16(pc, _mm_min_epi16(pa, pb));
+    __m128i nearest = Select(_mm_cmpeq_epi16(pb, smallest), b, c);
+    nearest = Select(_mm_cmpeq_epi16(pa, smallest), a, nearest);
+    const __m128i pixel = _mm_add_epi8(LoadPixel<Bpp>(row + i), _mm_packus_epi16(nearest, nearest));
+    StorePixel<Bpp>(row + i, pixel);
+    a = _mm_unpacklo_epi8(pixel, zero);
+    c = b;
+  }
+}
+#endif
+
 // Reverses one row's filter in place; prior is the unfiltered row above (zeros
-// for a pass's first row).
-void Unfilter(uint8_t filter, uint8_t* row, const uint8_t* prior, size_t n, size_t bpp) {
+// for a pass's first row). Bpp is the filter distance, fixed per instance so
+// that each loop runs without tests for the row's first pixel.
+template <size_t Bpp>
+void UnfilterRow(uint8_t filter, uint8_t* __restrict row, const uint8_t* __restrict prior,
+                 size_t n) {
+#if QV_PNG_SSE2
+  if constexpr (Bpp == 3 || Bpp == 4) {
+    switch (filter) {
+      case 1:
+        UnfilterSubSse2<Bpp>(row, n);
+        return;
+      case 3:
+        UnfilterAverageSse2<Bpp>(row, prior, n);
+        return;
+      case 4:
+        UnfilterPaethSse2<Bpp>(row, prior, n);
+        return;
+      default:
+        break;
+    }
+  }
+#endif
+  const size_t head = std::min(Bpp, n);
   switch (filter) {
-    case 0:
-      break;
     case 1:
-      for (size_t i = bpp; i < n; ++i) row[i] = uint8_t(row[i] + row[i - bpp]);
+      for (size_t i = Bpp; i < n; ++i) row[i] = uint8_t(row[i] + row[i - Bpp]);
       break;
     case 2:
       for (size_t i = 0; i < n; ++i) row[i] = uint8_t(row[i] + prior[i]);
       break;
     case 3:
-      for (size_t i = 0; i < n; ++i) {
-        const unsigned left = i >= bpp ? row[i - bpp] : 0;
-        row[i] = uint8_t(row[i] + ((left + prior[i]) >> 1));
+      for (size_t i = 0; i < head; ++i) row[i] = uint8_t(row[i] + (prior[i] >> 1));
+      for (size_t i = Bpp; i < n; ++i) {
+        row[i] = uint8_t(row[i] + ((unsigned{row[i - Bpp]} + prior[i]) >> 1));
       }
       break;
     case 4:
-      for (size_t i = 0; i < n; ++i) {
-        const uint8_t left = i >= bpp ? row[i - bpp] : 0;
-        const uint8_t upLeft = i >= bpp ? prior[i - bpp] : 0;
-        row[i] = uint8_t(row[i] + Paeth(left, prior[i], upLeft));
+      // With no pixel on the left, a = c = 0 and the predictor is b.
+      for (size_t i = 0; i < head; ++i) row[i] = uint8_t(row[i] + prior[i]);
+      for (size_t i = Bpp; i < n; ++i) {
+        row[i] = uint8_t(row[i] + Paeth(row[i - Bpp], prior[i], prior[i - Bpp]));
       }
       break;
-    default:  // filter types above 4 are refused by the caller
+    default:  // 0 leaves the row; types above 4 are refused by the caller
       break;
+  }
+}
+
+using UnfilterFn = void (*)(uint8_t, uint8_t*, const uint8_t*, size_t);
+
+UnfilterFn UnfilterFor(size_t bpp) {
+  switch (bpp) {
+    case 1:
+      return UnfilterRow<1>;
+    case 2:
+      return UnfilterRow<2>;
+    case 3:
+      return UnfilterRow<3>;
+    case 4:
+      return UnfilterRow<4>;
+    case 6:
+      return UnfilterRow<6>;
+    default:
+      return UnfilterRow<8>;
   }
 }
 
@@ -357,10 +498,9 @@ void ParseTransparency(const Header& h, const Palette& palette, std::span<const 
   trns.present = true;
 }
 
-// Writes one unfiltered row of a pass as RGBA; consecutive pixels of the row
-// are step bytes apart in the output.
-void ConvertRow(const Header& h, const Palette& palette, const Transparency& trns,
-                const uint8_t* row, uint32_t count, uint8_t* out, size_t step) {
+// Any depth and colour type, one sample at a time.
+void ConvertRowGeneric(const Header& h, const Palette& palette, const Transparency& trns,
+                       const uint8_t* row, uint32_t count, uint8_t* out, size_t step) {
   const unsigned d = h.depth;
   for (uint32_t x = 0; x < count; ++x, out += step) {
     switch (h.colourType) {
@@ -402,14 +542,71 @@ void ConvertRow(const Header& h, const Palette& palette, const Transparency& trn
   }
 }
 
-template <class T>
-T Allocate(size_t size) {
+// Writes one unfiltered row of a pass as RGBA; consecutive pixels of the row
+// are step bytes apart in the output. 8-bit rows take loops of their own.
+void ConvertRow(const Header& h, const Palette& palette, const Transparency& trns,
+                const uint8_t* __restrict row, uint32_t count, uint8_t* __restrict out,
+                size_t step) {
+  if (h.depth != 8) {
+    ConvertRowGeneric(h, palette, trns, row, count, out, step);
+    return;
+  }
+  switch (h.colourType) {
+    case ctRgba:
+      if (step == 4) {
+        std::memcpy(out, row, size_t{count} * 4);
+      } else {
+        for (uint32_t x = 0; x < count; ++x, row += 4, out += step) std::memcpy(out, row, 4);
+      }
+      break;
+    case ctRgb:
+      if (!trns.present) {
+        for (uint32_t x = 0; x < count; ++x, row += 3, out += step) {
+          out[0] = row[0];
+          out[1] = row[1];
+          out[2] = row[2];
+          out[3] = 255;
+        }
+      } else {
+        for (uint32_t x = 0; x < count; ++x, row += 3, out += step) {
+          out[0] = row[0];
+          out[1] = row[1];
+          out[2] = row[2];
+          const bool keyed =
+              row[0] == trns.key[0] && row[1] == trns.key[1] && row[2] == trns.key[2];
+          out[3] = keyed ? 0 : 255;
+        }
+      }
+      break;
+    case ctGreyAlpha:
+      for (uint32_t x = 0; x < count; ++x, row += 2, out += step) {
+        out[0] = out[1] = out[2] = row[0];
+        out[3] = row[1];
+      }
+      break;
+    case ctGrey:
+      for (uint32_t x = 0; x < count; ++x, ++row, out += step) {
+        out[0] = out[1] = out[2] = row[0];
+        out[3] = trns.present && row[0] == trns.key[0] ? 0 : 255;
+      }
+      break;
+    default:  // palette
+      ConvertRowGeneric(h, palette, trns, row, count, out, step);
+      break;
+  }
+}
+
+// size bytes of zeros, or with reserveOnly an empty buffer with room for
+// size bytes.
+std::vector<uint8_t> Allocate(size_t size, bool reserveOnly = false) {
   try {
-    if constexpr (std::is_same_v<T, std::vector<uint8_t>>) {
-      return std::vector<uint8_t>(size);
+    std::vector<uint8_t> buffer;
+    if (reserveOnly) {
+      buffer.reserve(size);
     } else {
-      return std::make_unique_for_overwrite<uint8_t[]>(size);
+      buffer.resize(size);
     }
+    return buffer;
   } catch (const std::bad_alloc&) {
     Fail(L"not enough memory for " + Num(size) + L" bytes of image data");
   }
@@ -497,23 +694,24 @@ PngImage DecodePng(std::span<const uint8_t> data) {
   if (idatState == idatBefore) Fail(L"no image data (IDAT chunk missing)");
 
   const PngReservation reservation = PngReservationFor(ihdr, idatBytes);
-  const auto filtered =
-      Allocate<std::unique_ptr<uint8_t[]>>(static_cast<size_t>(reservation.scanlineBytes));
-  {
-    Inflater inflater(filtered.get(), static_cast<size_t>(reservation.scanlineBytes));
-    for (const std::span<const uint8_t> chunk : idat) inflater.Feed(chunk);
-    inflater.Finish();
-  }
-
   PngImage image;
   image.width = header.width;
   image.height = header.height;
   image.hasAlpha = header.colourType == ctGreyAlpha || header.colourType == ctRgba || trns.present;
-  image.rgba = Allocate<std::vector<uint8_t>>(static_cast<size_t>(reservation.rgbaBytes));
+  const size_t rgbaBytes = static_cast<size_t>(reservation.rgbaBytes);
+  // Rows of a plain picture arrive in order, so its result grows a row at a
+  // time instead of being cleared first.
+  image.rgba = Allocate(rgbaBytes, !header.interlaced);
 
-  const size_t bpp = header.FilterDistance();
-  const std::vector<uint8_t> zeros(static_cast<size_t>(header.RowBytes(header.width)), 0);
-  uint8_t* cursor = filtered.get();
+  // 8-bit RGBA rows are their own result: they are inflated and unfiltered
+  // right where they belong. Other rows go through two scanlines, this one
+  // and the one above.
+  const bool inPlace = !header.interlaced && header.colourType == ctRgba && header.depth == 8;
+  const size_t fullRowBytes = static_cast<size_t>(header.RowBytes(header.width));
+  const std::vector<uint8_t> zeros(fullRowBytes, 0);
+  std::vector<uint8_t> scanlines = Allocate(inPlace ? 0 : 2 * fullRowBytes);
+  const UnfilterFn unfilter = UnfilterFor(header.FilterDistance());
+  Inflater inflater(idat, reservation.scanlineBytes);
   const std::vector<Pass> passes = PassesOf(header);
   for (size_t p = 0; p < passes.size(); ++p) {
     const Pass& pass = passes[p];
@@ -521,20 +719,31 @@ PngImage DecodePng(std::span<const uint8_t> data) {
     const size_t rowBytes = static_cast<size_t>(header.RowBytes(pass.width));
     const uint8_t* prior = zeros.data();
     for (uint32_t y = 0; y < pass.height; ++y) {
-      const uint8_t filter = *cursor;
-      uint8_t* row = cursor + 1;
+      uint8_t filter = 0;
+      inflater.Read(&filter, 1);
       if (filter > 4) {
         Fail(L"bad filter type " + Num(filter) + L" in row " + Num(y) +
              (header.interlaced ? L" of pass " + Num(p + 1) : L""));
       }
-      Unfilter(filter, row, prior, rowBytes, bpp);
-      const size_t outY = pass.y0 + size_t{y} * pass.dy;
-      uint8_t* out = &image.rgba[(outY * header.width + pass.x0) * 4];
-      ConvertRow(header, palette, trns, row, pass.width, out, size_t{pass.dx} * 4);
+      uint8_t* out = nullptr;
+      if (header.interlaced) {
+        const size_t outY = pass.y0 + size_t{y} * pass.dy;
+        out = &image.rgba[(outY * header.width + pass.x0) * 4];
+      } else {
+        const size_t at = image.rgba.size();
+        image.rgba.resize(at + size_t{header.width} * 4);
+        out = &image.rgba[at];
+      }
+      // The result's room was reserved up front, so growing it moves no row
+      // and prior stays valid.
+      uint8_t* row = inPlace ? out : &scanlines[(y & 1) * fullRowBytes];
+      inflater.Read(row, rowBytes);
+      unfilter(filter, row, prior, rowBytes);
+      if (!inPlace) ConvertRow(header, palette, trns, row, pass.width, out, size_t{pass.dx} * 4);
       prior = row;
-      cursor += 1 + rowBytes;
     }
   }
+  inflater.Finish();
   return image;
 }
 

@@ -30,8 +30,10 @@ struct PngImage {
 inline constexpr uint32_t kPngMaxDimension = 16384;
 inline constexpr uint64_t kPngMaxDecodeBytes = uint64_t{256} * 1024 * 1024;
 
-// The memory a decode reserves: the decompressed scanlines (a filter byte and
-// the packed samples of each row of each pass) and the RGBA result.
+// What a file's header commits a decode to: the decompressed scanlines (a
+// filter byte and the packed samples of each row of each pass) and the RGBA
+// result. A decode holds the result and at most two rows of scanlines, so
+// this bounds what it reserves.
 struct PngReservation {
   uint64_t scanlineBytes = 0;
   uint64_t rgbaBytes = 0;

@@ -112,5 +112,25 @@ TEST(CopyBgr24ReplacingKey, LargerSourceIsCutAtTheTargetsEdges) {
   EXPECT_EQ(target.Get(1, 1), 0x00ABCDEFU);
 }
 
+// Three pixels a row: 9 bytes of pixels and 3 of padding, which stay as
+// they were.
+TEST(RgbaToBgr24, SwapsRedAndBlueDropsAlphaKeepsPadding) {
+  const std::vector<uint8_t> rgba = {
+      1,  2,  3,  255, 4,  5,  6,  0, 7,  8,  9,  128,  // row 0
+      10, 11, 12, 1,   13, 14, 15, 2, 16, 17, 18, 3,    // row 1
+  };
+  Image image(3, 2, 0xEE);
+  RgbaToBgr24(rgba, image.Mutable());
+  EXPECT_EQ(image.bytes,
+            (std::vector<uint8_t>{3,  2,  1,  6,  5,  4,  9,  8,  7,  0xEE, 0xEE, 0xEE,
+                                  12, 11, 10, 15, 14, 13, 18, 17, 16, 0xEE, 0xEE, 0xEE}));
+}
+
+TEST(RgbaToBgr24, RefusesAPictureOfAnotherSize) {
+  const std::vector<uint8_t> rgba(3 * 2 * 4);
+  Image image(2, 2, 0);
+  EXPECT_THROW(RgbaToBgr24(rgba, image.Mutable()), Exception);
+}
+
 }  // namespace
 }  // namespace tk

@@ -480,6 +480,30 @@ TEST(PngDecoder, PaethTieRules) {
   EXPECT_EQ(grey, (Bytes{1, 3, 1, 0, 0, 5, 3, 7}));
 }
 
+// The same rows with every channel of an RGB and an RGBA pixel carrying the
+// grey value: pixels of 3 and 4 bytes follow the same tie rules per channel.
+TEST(PngDecoder, PaethTieRulesPerChannel) {
+  const Bytes greyRows[2] = {{1, 3, 1, 0}, {255, 2, 0, 4}};
+  const Bytes expectedGrey = {1, 3, 1, 0, 0, 5, 3, 7};
+  for (const uint8_t colourType : {uint8_t{2}, uint8_t{6}}) {
+    SCOPED_TRACE("colour type " + std::to_string(colourType));
+    const size_t channels = colourType == 2 ? 3 : 4;
+    Bytes filtered;
+    for (int r = 0; r < 2; ++r) {
+      filtered.push_back(r == 0 ? 0 : 4);
+      for (const uint8_t v : greyRows[r]) filtered.insert(filtered.end(), channels, v);
+    }
+    const Bytes file = Serialize(
+        {{"IHDR", Ihdr(4, 2, 8, colourType, false)}, {"IDAT", Compress(filtered)}, {"IEND", {}}});
+    const tk::PngImage image = Decode(file);
+    Bytes expected;
+    for (const uint8_t v : expectedGrey) {
+      expected.insert(expected.end(), {v, v, v, uint8_t(channels == 4 ? v : 255)});
+    }
+    EXPECT_EQ(image.rgba, expected);
+  }
+}
+
 TEST(PngDecoder, SkipsUnknownAncillaryChunksAndSuggestedPalette) {
   const Picture p = Noise(5, 4, 2, 8, 7);
   std::vector<Chunk> chunks = ChunksOf(p);

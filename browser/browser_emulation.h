@@ -1,0 +1,26 @@
+#pragma once
+// Asking the embedded browser control for a document mode: the per-user
+// FEATURE_BROWSER_EMULATION value for this executable, which the control
+// reads when it is made.
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+namespace browser {
+
+// Beneath `root`, at Internet Explorer's FeatureControl location, makes the
+// REG_DWORD value `valueName` hold `mode`. Writes only when the value is
+// absent or holds anything else, and asks for write access only then, so a
+// key locked to reading that already holds the mode is no failure. Returns
+// ERROR_SUCCESS or the system's error code.
+LSTATUS WriteBrowserEmulation(HKEY root, const std::wstring& valueName, DWORD mode) noexcept;
+
+// At start-up, before the first browser control is made: for a mode other
+// than 0, writes it for this executable's file name in the current user's
+// settings. A failure leaves the control in its default mode and is
+// reported on the debugger output only. Mode 0 touches nothing.
+void RequestDocumentMode(uint32_t mode);
+
+}  // namespace browser

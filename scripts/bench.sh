@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds what the benchmarks need (the native benchmark programs, the shipped
+# 32-bit executable), runs every figure script under bench/figures/ and
+# prints one table, one line per figure:
+#   NAME VALUE UNIT goal OP GOAL met|missed|report|unmeasured
+# The figures, with their spread and run counts, go to build/bench/results.json.
+#   scripts/bench.sh [--quick]   (--quick: tiny counts, to check that they run)
+# Exits non-zero when a figure cannot be taken (a crash, readers that
+# disagree), never for a missed goal.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+quick=0
+case "${1:-}" in
+  "") ;;
+  --quick) quick=1 ;;
+  *) echo "usage: $0 [--quick]" >&2; exit 2 ;;
+esac
+"$root/scripts/install-deps.sh"
+
+jobs="${QV_JOBS:-$(nproc)}"
+native="$root/build/native"
+win32="$root/build/win32"
+cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BENCHMARKS=ON >/dev/null
+cmake -S "$root" -B "$win32" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-w64-mingw32.cmake" >/dev/null
+cmake --build "$native" -j "$jobs" --target png_bench >/dev/null
+cmake --build "$win32" -j "$jobs" --target quorvale >/dev/null
+
+out="$root/build/bench"
+mkdir -p "$out/figures"
+rm -f "$out"/figures/*.json
+export QV_ROOT="$root" QV_BENCH_NATIVE="$native" QV_BENCH_WIN32="$win32" QV_BENCH_QUICK="$quick"
+status=0
+outputs=()
+for script in "$root"/bench/figures/*.sh; do
+  [[ -x "$script" ]] || continue
+  name="$(basename "$script" .sh)"
+  if "$script" >"$out/figures/$name.json"; then
+    outputs+=("$out/figures/$name.json")
+  else
+    echo "bench: $name failed (exit $?)" >&2
+    status=1
+  fi
+done
+report=(--out "$out/results.json")
+[[ $quick -eq 1 ]] && report+=(--quick)
+python3 "$root/bench/report.py" "${report[@]}" "${outputs[@]}"
+exit $status
