@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <string>
 
-#include "app/tests/debug_output_capture.h"
 #include "app/tests/form_test_support.h"
 #include "browser/tests/emulation_test_support.h"
 #include "cache/clean_cache_form.h"
 #include "game/game_form.h"
 #include "launcher/enter_form.h"
 #include "toolkit/application.h"
+#include "toolkit/tests/debug_output_capture.h"
 
 namespace {
 
@@ -40,13 +40,13 @@ TEST(RefusedDocumentModeStartup, TheValueWasNotWritten) {
 }
 
 TEST(RefusedDocumentModeStartup, OneDebuggerLineNamesModeValueAndError) {
-  const auto lines = formtest::DebugOutputCapture::Mentioning(kOwnName);
-  ASSERT_EQ(lines.size(), 1U) << "debugger output: " << formtest::DebugOutputCapture::Texts().size()
-                              << " texts";
+  const auto lines = tk::testing::DebugOutputCapture::Mentioning(kOwnName);
+  ASSERT_EQ(lines.size(), 1U) << "debugger output: "
+                              << tk::testing::DebugOutputCapture::Texts().size() << " texts";
   const std::wstring& line = lines.front();
   EXPECT_EQ(std::count(line.begin(), line.end(), L'\n'), 1);
   EXPECT_EQ(line.back(), L'\n');
-  const auto numbers = formtest::NumbersIn(line);
+  const auto numbers = tk::testing::NumbersIn(line);
   auto has = [&numbers](const std::wstring& n) {
     return std::find(numbers.begin(), numbers.end(), n) != numbers.end();
   };
@@ -67,6 +67,6 @@ int main(int argc, char** argv) {
     std::fputs("cannot make FEATURE_BROWSER_EMULATION refuse writing\n", stderr);
     return 1;
   }
-  formtest::DebugOutputCapture debugOutput;
+  tk::testing::DebugOutputCapture debugOutput;
   return formtest::RunFormTests(argc, argv);
 }

@@ -11,7 +11,6 @@
 #include <string>
 
 #include "app/document_mode.h"
-#include "app/tests/debug_output_capture.h"
 #include "app/tests/first_control_probe.h"
 #include "app/tests/form_test_support.h"
 #include "browser/tests/emulation_test_support.h"
@@ -19,6 +18,7 @@
 #include "game/game_form.h"
 #include "launcher/enter_form.h"
 #include "toolkit/application.h"
+#include "toolkit/tests/debug_output_capture.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ TEST(DocumentModeStartup, StartUpWentOnAsUsualAndReportedNothing) {
   ASSERT_NE(Form2, nullptr);
   EXPECT_NE(IsWindowVisible(Form1->Handle()), FALSE);
   EXPECT_TRUE(formtest::ReportedErrors().empty());
-  EXPECT_TRUE(formtest::DebugOutputCapture::Mentioning(kOwnName).empty());
+  EXPECT_TRUE(tk::testing::DebugOutputCapture::Mentioning(kOwnName).empty());
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     std::fputs("cannot clear this program's FEATURE_BROWSER_EMULATION value\n", stderr);
     return 1;
   }
-  formtest::DebugOutputCapture debugOutput;
+  tk::testing::DebugOutputCapture debugOutput;
   const int result = formtest::RunFormTests(argc, argv);
   emulationtest::DeleteValue(HKEY_CURRENT_USER, kOwnName);
   return result;

@@ -8,6 +8,7 @@
 #include "controls/MyImage.h"
 #include "controls/XMultiImageBtn.h"
 #include "toolkit/std_controls.h"
+#include "toolkit/tests/debug_output_capture.h"
 #include "toolkit/tests/graphics_test_support.h"
 
 namespace {
@@ -367,31 +368,6 @@ TEST_F(GraphicControl1Test, LayoutSkinThatIsNoBmpRaisesNamingIt) {
 
 constexpr COLORREF kKey = RGB(255, 0, 255);
 
-// The debugger output of this thread, seen the way a debugger sees it: as
-// the exception that OutputDebugStringA raises.
-class DebugOutputCapture {
- public:
-  DebugOutputCapture() : handler_(AddVectoredExceptionHandler(1, &Capture)) { texts_.clear(); }
-  ~DebugOutputCapture() { RemoveVectoredExceptionHandler(handler_); }
-  DebugOutputCapture(const DebugOutputCapture&) = delete;
-  DebugOutputCapture& operator=(const DebugOutputCapture&) = delete;
-  const std::vector<std::string>& Texts() const { return texts_; }
-
- private:
-  static LONG CALLBACK Capture(EXCEPTION_POINTERS* info) {
-    const EXCEPTION_RECORD* record = info->ExceptionRecord;
-    if (record->ExceptionCode == DBG_PRINTEXCEPTION_C && record->NumberParameters >= 2) {
-      // The record carries the text's address as an integer.
-      // NOLINTNEXTLINE(performance-no-int-to-ptr)
-      const auto* text = reinterpret_cast<const char*>(record->ExceptionInformation[1]);
-      texts_.emplace_back(text);
-    }
-    return EXCEPTION_CONTINUE_SEARCH;
-  }
-  static inline std::vector<std::string> texts_;
-  void* handler_;
-};
-
 class MultiImageBtnTest : public PointerOnForm {
  protected:
   // Skins of 20 x 20 in a 40 x 30 button: the bottom-left pixel and a
@@ -453,11 +429,11 @@ TEST_F(MultiImageBtnTest, TransparentColourAndTheUncoveredAreaShowTheButtonFace)
 
 TEST_F(MultiImageBtnTest, EachEntryShowsOverAndWritesTheDebuggerTextOnce) {
   XMultiImageBtn* button = AddButton();
-  DebugOutputCapture debug;
+  tk::testing::DebugOutputCapture debug;
   Move(*button, 5, 5);
   EXPECT_EQ(Seen(*button, 5, 5), kOver);
   EXPECT_EQ(Seen(*button, 10, 5), Face());
-  EXPECT_EQ(debug.Texts(), std::vector<std::string>{"dodoodododod"});
+  EXPECT_EQ(debug.Texts(), std::vector<std::wstring>{L"dodoodododod"});
   Move(*button, 6, 6);
   EXPECT_EQ(debug.Texts().size(), 1U);
   Move(*button, 80, 5);
