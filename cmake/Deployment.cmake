@@ -22,7 +22,8 @@ endforeach()
 include(${_qv_deploy_file})
 # A value given on the command line wins over the deployment file's.
 foreach(setting IN LISTS QV_HOST_SETTINGS ITEMS QV_CHANNEL_ID QV_PLATFORM_TAG QV_CHAT_ID
-                QV_SERVICE_ACCOUNT QV_COMPANY_NAME QV_ALLOW_PORTS QV_DOCUMENT_MODE)
+                QV_SERVICE_ACCOUNT QV_COMPANY_NAME QV_ALLOW_PORTS QV_DOCUMENT_MODE
+                QV_INSTALL_FOLDER)
   if(DEFINED CACHE{${setting}})
     set(${setting} "$CACHE{${setting}}")
   endif()
@@ -95,6 +96,18 @@ qv_check_value(QV_SERVICE_ACCOUNT "${QV_SERVICE_ACCOUNT}" "^[a-z][a-z][a-z][a-z]
 qv_check_value(QV_COMPANY_NAME "${QV_COMPANY_NAME}" "^[ -~]*$" "plain ASCII text")
 if(QV_COMPANY_NAME MATCHES "[\"\\]")
   message(FATAL_ERROR "QV_COMPANY_NAME: quotes and backslashes are not allowed")
+endif()
+
+# The folder the installer puts the program in (under the user's
+# Programs folder), also the name of its shortcuts and uninstall entry, so
+# that two deployments installed side by side keep apart.
+if(NOT DEFINED QV_INSTALL_FOLDER OR QV_INSTALL_FOLDER STREQUAL "")
+  set(QV_INSTALL_FOLDER "Quorvale-${QV_DEPLOYMENT}")
+endif()
+if(NOT QV_INSTALL_FOLDER MATCHES "^[A-Za-z0-9]([A-Za-z0-9 ._-]*[A-Za-z0-9_-])?$")
+  message(FATAL_ERROR "QV_INSTALL_FOLDER: '${QV_INSTALL_FOLDER}' must be letters, digits, spaces, "
+                      "dots, hyphens and underscores, starting with a letter or digit and not "
+                      "ending in a dot or space")
 endif()
 
 # The document mode: empty leaves the control in its default mode and the

@@ -1,6 +1,8 @@
 # The shipped build: channel 9. Hosts of every channel URL, one a setting.
 set(QV_CHANNEL_ID 9)
 set(QV_COMPANY_NAME "Quorvale Studio")
+# The installed program's folder, shortcut and uninstall entry name.
+set(QV_INSTALL_FOLDER "Quorvale")
 set(QV_PLATFORM_TAG "WD")
 set(QV_CHAT_ID "3f2a9c0d4b7e4e1fa6c8d2b5e9017c3a")
 set(QV_SERVICE_ACCOUNT "qrvlkf")
