@@ -11,6 +11,7 @@ packages=(
   wine wine64 xvfb xauth x11-apps imagemagick
   clang-format clang-tidy fonts-noto-cjk python3
   clang-14 libclang-rt-14-dev
+  nsis zip unzip p7zip-full
 )
 
 missing=()

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# Builds the shipped 32-bit executable of each deployment and packs it for
+# players: a zip (the executable and a read-me) and a per-user installer,
+# with SHA256SUMS over everything in the output folder.
+#   scripts/package.sh [DEPLOYMENT...]   (default: every deploy/*.cmake but demo)
+# Each deployment builds in build/package-<name>; the packages go to
+# build/packages/ (QV_PACKAGES_DIR to change it). Nothing reaches the output
+# folder unless every deployment built and packed: a failure ends with one
+# line on stderr, naming what is wrong.
+# Also read: QV_JOBS (parallel build jobs, default: all cores),
+# QV_TOOLCHAIN_FILE, QV_MAKENSIS, QV_PACKAGE_BUILD_ROOT (where the
+# build/package-<name> folders go).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+out="${QV_PACKAGES_DIR:-$root/build/packages}"
+toolchain="${QV_TOOLCHAIN_FILE:-$root/cmake/toolchains/i686-w64-mingw32.cmake}"
+makensis="${QV_MAKENSIS:-makensis}"
+build_root="${QV_PACKAGE_BUILD_ROOT:-$root/build}"
+jobs="${QV_JOBS:-$(nproc)}"
+
+fail() {
+  echo "package.sh: $*" >&2
+  exit 1
+}
+
+case "${1:-}" in
+  -h | --help)
+    sed -n '2,13s/^# \{0,1\}//p' "$0"
+    exit 0
+    ;;
+esac
+
+deployments=("$@")
+if [[ ${#deployments[@]} -eq 0 ]]; then
+  for file in "$root"/deploy/*.cmake; do
+    name="$(basename "$file" .cmake)"
+    [[ "$name" == demo ]] || deployments+=("$name")
+  done
+  [[ ${#deployments[@]} -gt 0 ]] || fail "no deployment files in deploy/ besides demo"
+fi
+for name in "${deployments[@]}"; do
+  # The name becomes a file and folder name; nothing that could climb out.
+  if [[ ! "$name" =~ ^[A-Za-z0-9_-]+$ ]]; then
+    fail "bad deployment name '$name': a name is letters, digits, '-' and '_' (a file deploy/<name>.cmake)"
+  fi
+  [[ -f "$root/deploy/$name.cmake" ]] || fail "unknown deployment '$name': there is no deploy/$name.cmake"
+done
+
+[[ -f "$toolchain" ]] || fail "toolchain file $toolchain is missing"
+for tool in i686-w64-mingw32-g++-posix i686-w64-mingw32-windres; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
+done
+command -v "$makensis" >/dev/null || fail "makensis ($makensis) is not installed (Debian package nsis; scripts/install-deps.sh installs it)"
+for tool in cmake ninja zip sha256sum; do
+  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
+done
+
+# Staged beside the output folder, so that the final moves are renames.
+out_parent="$(dirname "$out")"
+mkdir -p "$out_parent"
+staging="$(mktemp -d "$out_parent/.packages-staging.XXXXXX")"
+trap 'rm -rf "$staging"' EXIT
+
+# NSIS reads $ as the start of a variable; a literal one is $$.
+nsis_text() {
+  printf '%s' "${1//\$/\$\$}"
+}
+
+# The read-me, with Windows line ends so that every editor shows its lines.
+write_readme() {  # file, install folder, version, company
+  sed 's/$/\r/' >"$1" <<EOF
+$2 $3 - the game launcher from $4.
+
+To start: put Quorvale.exe and this file in a folder of their own and
+double-click Quorvale.exe. Nothing needs installing.
+
+To uninstall: delete the folder.
+EOF
+}
+
+staged=()
+for name in "${deployments[@]}"; do
+  build="$build_root/package-$name"
+  mkdir -p "$build"
+  log="$build/package.log"
+  echo "== $name: building in $build"
+  if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQV_DEPLOYMENT="$name" >"$log" 2>&1; then
+    # CMake's own reason: the indented text under its first "CMake Error"
+    # heading, up to the first full stop.
+    reason="$(awk '/^CMake Error/ { on = 1; next }
+                   on && /^ *$/ { next }
+                   on && !/^ / { exit }
+                   on { sub(/^ +/, ""); text = text (text ? " " : "") $0; if (/\.$/) exit }
+                   END { print substr(text, 1, 300) }' "$log")"
+    fail "configuring deployment '$name' failed: ${reason:-see $log} (log: $log)"
+  fi
+  if ! cmake --build "$build" -j "$jobs" --target quorvale >>"$log" 2>&1; then
+    fail "building deployment '$name' failed (log: $log)"
+  fi
+
+  declare -A env=()
+  [[ -f "$build/package.env" ]] || fail "$build/package.env is missing after the build"
+  while IFS= read -r line; do
+    if [[ "$line" == *=* ]]; then
+      env["${line%%=*}"]="${line#*=}"
+    fi
+  done <"$build/package.env"
+  [[ "${env[QV_FLAVOUR]:-}" == win32 && "${env[QV_BUILD_TYPE]:-}" == Release ]] ||
+    fail "$build is not a Release win32 build"
+  exe="${env[QV_EXE]}"
+  [[ -f "$exe" ]] || fail "the build of '$name' made no $exe"
+  folder="${env[QV_INSTALL_FOLDER]}"
+  version="${env[QV_VERSION]}"
+  company="${env[QV_COMPANY_NAME]}"
+  base="Quorvale-$name-$version"
+
+  echo "== $name: packing $base"
+  content="$staging/$name"
+  mkdir -p "$content"
+  cp "$exe" "$content/Quorvale.exe"
+  write_readme "$content/README.txt" "$folder" "$version" "$company"
+  (cd "$content" && zip -q -X -D "$staging/$base.zip" Quorvale.exe README.txt) ||
+    fail "zip failed for deployment '$name'"
+
+  if ! "$makensis" -V2 -INPUTCHARSET UTF8 \
+    -DQV_DEPLOYMENT="$(nsis_text "$name")" \
+    -DQV_VERSION="$(nsis_text "$version")" \
+    -DQV_COMPANY_NAME="$(nsis_text "$company")" \
+    -DQV_INSTALL_FOLDER="$(nsis_text "$folder")" \
+    -DQV_EXE="$(nsis_text "$exe")" \
+    -DQV_ICON="$(nsis_text "${env[QV_ICON]}")" \
+    -DQV_OUTFILE="$(nsis_text "$staging/$base-setup.exe")" \
+    "$root/packaging/installer.nsi" >>"$log" 2>&1; then
+    fail "makensis failed for deployment '$name' (log: $log)"
+  fi
+  staged+=("$base.zip" "$base-setup.exe")
+  unset env
+done
+
+mkdir -p "$out"
+for file in "${staged[@]}"; do
+  mv -f "$staging/$file" "$out/$file"
+done
+(cd "$out" && find . -maxdepth 1 -type f ! -name SHA256SUMS ! -name '.*' -printf '%f\n' |
+  LC_ALL=C sort | xargs -d '\n' sha256sum --) >"$staging/SHA256SUMS"
+mv -f "$staging/SHA256SUMS" "$out/SHA256SUMS"
+for file in "${staged[@]}"; do
+  echo "$out/$file"
+done
