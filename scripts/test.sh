@@ -2,7 +2,7 @@
 # Builds the three flavours and runs every test: native unit tests, the win32
 # executable's inspection, the win64 programs under 64-bit Wine, and a
 # bounded run of each fuzz target (build/native-fuzz, clang with libFuzzer);
-# then the benchmarks once with tiny counts.
+# then the benchmarks once with tiny counts, and the packages' contents.
 #   scripts/test.sh            (uses build/ beside the sources)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -34,4 +34,9 @@ done
 # a missed goal is no failure here, a broken benchmark is.
 echo "== benchmarks (quick)"
 "$root/scripts/bench.sh" --quick || status=1
+
+# The shipped deployment's zip and installer, listed, not run; the package
+# build (build/package-shipped) is the one extra build this adds.
+echo "== packages"
+QV_JOBS="$jobs" "$root/scripts/test-packages.sh" || status=1
 exit $status
