@@ -48,18 +48,7 @@ class OddLaunchLinks : public testing::Test {
       GTEST_SKIP() << "code page " << GetACP() << " has no one-byte default character";
     }
     defaultChar_ = static_cast<wchar_t>(static_cast<unsigned char>(info.DefaultChar[0]));
-    ASSERT_NO_FATAL_FAILURE(LauncherInFront());
-  }
-
-  void LauncherInFront() {
-    Form2->Hide();
-    Form1->Show();
-    ASSERT_TRUE(WaitForVisibility(Form2->Handle(), false));
-    ASSERT_TRUE(WaitForVisibility(Form1->Handle(), true));
-    navigations_ = launcher_.Navigations().size();
-    stops_ = launcher_.StopCount();
-    games_ = game_.Navigations().size();
-    errors_ = formtest::ReportedErrors().size();
+    ASSERT_NO_FATAL_FAILURE(launchertest::LauncherInFront(baseline_));
   }
 
   // A launch link of this channel's rule around `gameUrl`, led by `lead`
@@ -91,22 +80,22 @@ class OddLaunchLinks : public testing::Test {
   // arguments unchanged, and nothing went wrong on the way.
   void ExpectLaunched(const browser::ScriptedBeforeNavigateOutcome& outcome,
                       const std::wstring& gameUrl) {
-    EXPECT_EQ(formtest::ReportedErrors().size(), errors_);
+    EXPECT_EQ(formtest::ReportedErrors().size(), baseline_.errors);
     EXPECT_TRUE(WaitForVisibility(Form1->Handle(), false));
     EXPECT_FALSE(Form1->Visible());
     EXPECT_TRUE(Form2->Visible());
     EXPECT_NE(IsWindowVisible(Form2->Handle()), FALSE);
     EXPECT_TRUE(Form2->GameStarted());
 
-    EXPECT_EQ(launcher_.StopCount() - stops_, 1);
+    EXPECT_EQ(launcher_.StopCount() - baseline_.launcherStops, 1);
     std::vector<std::wstring> ownUrls;
-    for (size_t i = navigations_; i < launcher_.Navigations().size(); ++i) {
+    for (size_t i = baseline_.launcherNavigations; i < launcher_.Navigations().size(); ++i) {
       ownUrls.push_back(launcher_.Navigations()[i].url);
     }
     EXPECT_EQ(ownUrls, rule_ == lrLoadGameLink ? std::vector<std::wstring>{L"about:blank"}
                                                : std::vector<std::wstring>{});
 
-    ASSERT_EQ(game_.Navigations().size(), games_ + 1);
+    ASSERT_EQ(game_.Navigations().size(), baseline_.gameNavigations + 1);
     const browser::ScriptedNavigation& n = game_.Navigations().back();
     EXPECT_EQ(n.url.size(), gameUrl.size());
     EXPECT_TRUE(n.url == gameUrl) << "the game URL differs";
@@ -126,12 +115,12 @@ class OddLaunchLinks : public testing::Test {
   void ExpectIgnored(const browser::ScriptedBeforeNavigateOutcome& outcome,
                      const std::wstring& url) {
     formtest::PumpPending();
-    EXPECT_EQ(formtest::ReportedErrors().size(), errors_);
+    EXPECT_EQ(formtest::ReportedErrors().size(), baseline_.errors);
     EXPECT_TRUE(Form1->Visible());
     EXPECT_FALSE(Form2->Visible());
-    EXPECT_EQ(launcher_.StopCount(), stops_);
-    EXPECT_EQ(launcher_.Navigations().size(), navigations_);
-    EXPECT_EQ(game_.Navigations().size(), games_);
+    EXPECT_EQ(launcher_.StopCount(), baseline_.launcherStops);
+    EXPECT_EQ(launcher_.Navigations().size(), baseline_.launcherNavigations);
+    EXPECT_EQ(game_.Navigations().size(), baseline_.gameNavigations);
     EXPECT_TRUE(browser::VariantToString(*outcome.url.Get()) == url);
     EXPECT_FALSE(outcome.cancel);
   }
@@ -145,12 +134,7 @@ class OddLaunchLinks : public testing::Test {
   OleVariant target_{L"_self"};
   OleVariant postData_ = browser::scripted::ByteArrayVariant(postBytes_);
   OleVariant headers_{L"X-Qv: 1\r\n"};
-
- private:
-  size_t navigations_ = 0;
-  int stops_ = 0;
-  size_t games_ = 0;
-  size_t errors_ = 0;
+  launchertest::LaunchBaseline baseline_;
 };
 
 TEST_F(OddLaunchLinks, AHundredThousandCharacterLinkHandsOnItsWholeGameUrl) {

@@ -87,19 +87,9 @@ class FrameObject final : public IDispatch {
 
 class LauncherLaunch : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_NO_FATAL_FAILURE(LauncherInFrontAgain()); }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(launchertest::LauncherInFront(baseline_)); }
 
   // Every test starts with the launcher in front.
-  void LauncherInFrontAgain() {
-    Form2->Hide();
-    Form1->Show();
-    ASSERT_TRUE(WaitForVisibility(Form2->Handle(), false));
-    ASSERT_TRUE(WaitForVisibility(Form1->Handle(), true));
-    navigations_ = launcher_.Navigations().size();
-    stops_ = launcher_.StopCount();
-    games_ = game_.Navigations().size();
-    errors_ = formtest::ReportedErrors().size();
-  }
 
   browser::ScriptedBeforeNavigateOutcome BeforeNavigate(const std::wstring& url,
                                                         IDispatch* frame = nullptr) {
@@ -111,15 +101,15 @@ class LauncherLaunch : public testing::Test {
   std::vector<std::wstring> LauncherNavigations() const {
     std::vector<std::wstring> urls;
     const auto& all = launcher_.Navigations();
-    for (size_t i = navigations_; i < all.size(); ++i) urls.push_back(all[i].url);
+    for (size_t i = baseline_.launcherNavigations; i < all.size(); ++i) urls.push_back(all[i].url);
     return urls;
   }
-  int LauncherStops() const { return launcher_.StopCount() - stops_; }
+  int LauncherStops() const { return launcher_.StopCount() - baseline_.launcherStops; }
   std::vector<browser::ScriptedNavigation> GameNavigations() const {
     const auto& all = game_.Navigations();
-    return {all.begin() + static_cast<ptrdiff_t>(games_), all.end()};
+    return {all.begin() + static_cast<ptrdiff_t>(baseline_.gameNavigations), all.end()};
   }
-  size_t NewErrors() const { return formtest::ReportedErrors().size() - errors_; }
+  size_t NewErrors() const { return formtest::ReportedErrors().size() - baseline_.errors; }
 
   // What the launcher does to its own browser on each recognised launch.
   void ExpectLauncherStopped(int launches) const {
@@ -159,12 +149,7 @@ class LauncherLaunch : public testing::Test {
   ScriptedBrowser& game_ = StandIn(Form2->WebBrowser1);
   const LaunchRule rule_ = RuleOfThisChannel();
   Arguments args_;
-
- private:
-  size_t navigations_ = 0;
-  int stops_ = 0;
-  size_t games_ = 0;
-  size_t errors_ = 0;
+  launchertest::LaunchBaseline baseline_;
 };
 
 TEST_F(LauncherLaunch, ALaunchLinkHandsItsNavigationToTheGameWindow) {
@@ -244,7 +229,7 @@ TEST_F(LauncherLaunch, ALaunchRaisedByAFrameOfThePageHandsOverTheSame) {
   ExpectGameNavigation(games[0], launch.game);
 
   // The completion of the frame's navigation only swaps the windows again.
-  ASSERT_NO_FATAL_FAILURE(LauncherInFrontAgain());
+  ASSERT_NO_FATAL_FAILURE(launchertest::LauncherInFront(baseline_));
   launcher_.RaiseNavigateComplete2(launch.link, &frame);
   ExpectLauncherStopped(1);
   ExpectGameInFront();
@@ -259,7 +244,7 @@ TEST_F(LauncherLaunch, TheShortestLoadGameLinksHandOnWhatFollowsTheEighteenthCha
   // The probe alone, one character and the probe, and one character more.
   for (const std::wstring& link : {probe, L"x" + probe, L"x" + probe + L"g"}) {
     SCOPED_TRACE(testing::Message() << link.size() << " characters");
-    ASSERT_NO_FATAL_FAILURE(LauncherInFrontAgain());
+    ASSERT_NO_FATAL_FAILURE(launchertest::LauncherInFront(baseline_));
     // The game URL starts at the 19th character; a shorter link has none.
     const std::wstring expected = link.size() < 19 ? L"" : link.substr(18);
 

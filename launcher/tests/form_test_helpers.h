@@ -5,12 +5,17 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "app/tests/form_test_support.h"
 #include "browser/scripted_browser.h"
 #include "browser/web_browser.h"
+#include "game/game_form.h"
+#include "launcher/enter_form.h"
 #include "launcher/tests/expected_channels.h"
 
 namespace launchertest {
@@ -48,6 +53,27 @@ inline RECT BoundsInParent(HWND window) {
 inline void ClickAt(HWND window, int x, int y) {
   SendMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
   SendMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+}
+
+// How far both browsers and the error display had got when a launch test
+// began, so that it sees only what it caused itself.
+struct LaunchBaseline {
+  size_t launcherNavigations = 0;
+  int launcherStops = 0;
+  size_t gameNavigations = 0;
+  size_t errors = 0;
+};
+
+// Brings the launcher back in front of the game window and notes the baseline.
+inline void LauncherInFront(LaunchBaseline& baseline) {
+  Form2->Hide();
+  Form1->Show();
+  ASSERT_TRUE(WaitForVisibility(Form2->Handle(), false));
+  ASSERT_TRUE(WaitForVisibility(Form1->Handle(), true));
+  baseline.launcherNavigations = StandIn(Form1->WebBrowser1).Navigations().size();
+  baseline.launcherStops = StandIn(Form1->WebBrowser1).StopCount();
+  baseline.gameNavigations = StandIn(Form2->WebBrowser1).Navigations().size();
+  baseline.errors = formtest::ReportedErrors().size();
 }
 
 }  // namespace launchertest
