@@ -6,6 +6,7 @@
 
 #include "browser/ole_error.h"
 #include "toolkit/exception.h"
+#include "toolkit/fault_points.h"
 
 namespace browser {
 
@@ -92,8 +93,11 @@ void OleBrowserHost::Navigate(const std::wstring& url) {
 void OleBrowserHost::Navigate(const std::wstring& url, VARIANT* flags, VARIANT* targetFrameName,
                               VARIANT* postData, VARIANT* headers) {
   const OleBstr target(url);
-  OleCheck(browser_->Navigate(target.Get(), flags, targetFrameName, postData, headers),
-           browser_.Get(), IID_IWebBrowser2);
+  const HRESULT hr =
+      tk::FaultInjected(tk::FaultPoint::fpNavigate)
+          ? E_ACCESSDENIED
+          : browser_->Navigate(target.Get(), flags, targetFrameName, postData, headers);
+  OleCheck(hr, browser_.Get(), IID_IWebBrowser2);
 }
 
 void OleBrowserHost::Stop() {

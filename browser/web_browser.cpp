@@ -1,9 +1,21 @@
 #include "browser/web_browser.h"
 
 #include "toolkit/application.h"
+#include "toolkit/fault_points.h"
 #include "toolkit/layout.h"
 
 namespace browser {
+
+namespace {
+
+// A test build may make a handler fail as it starts.
+void FailIfInjected(const wchar_t* event) {
+  if (tk::FaultInjected(tk::FaultPoint::fpBrowserEvent, event)) {
+    throw tk::Exception(std::wstring(L"Injected failure in the ") + event + L" handler");
+  }
+}
+
+}  // namespace
 
 TWebBrowser::TWebBrowser(tk::TComponent* owner) : tk::TWinControl(owner) {
   SetBounds(0, 0, 300, 150);
@@ -51,18 +63,22 @@ void TWebBrowser::WndProc(tk::TMessage& message) {
 void TWebBrowser::BeforeNavigate2(IDispatch* pDisp, VARIANT* url, VARIANT* flags,
                                   VARIANT* targetFrameName, VARIANT* postData, VARIANT* headers,
                                   VARIANT_BOOL* cancel) {
+  if (OnBeforeNavigate2) FailIfInjected(L"BeforeNavigate2");
   OnBeforeNavigate2(this, pDisp, url, flags, targetFrameName, postData, headers, cancel);
 }
 
 void TWebBrowser::NavigateComplete2(IDispatch* pDisp, VARIANT* url) {
+  if (OnNavigateComplete2) FailIfInjected(L"NavigateComplete2");
   OnNavigateComplete2(this, pDisp, url);
 }
 
 void TWebBrowser::DocumentComplete(IDispatch* pDisp, VARIANT* url) {
+  if (OnDocumentComplete) FailIfInjected(L"DocumentComplete");
   OnDocumentComplete(this, pDisp, url);
 }
 
 void TWebBrowser::DownloadComplete() {
+  if (OnDownloadComplete) FailIfInjected(L"DownloadComplete");
   OnDownloadComplete(this);
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "toolkit/exception.h"
+#include "toolkit/fault_points.h"
 #include "toolkit/png/png_decoder.h"
 
 namespace tk {
@@ -162,6 +163,9 @@ void TBitmap::Adopt(GdiObject<HBITMAP> handle, uint8_t* bits, int width, int hei
 
 void TBitmap::LoadFromResourceName(const std::wstring& name) {
   HMODULE module = GetModuleHandleW(nullptr);
+  if (FaultInjected(FaultPoint::fpResource, name)) {
+    throw Exception(L"Bitmap resource " + name + L" not found");
+  }
   if (FindResourceW(module, name.c_str(), MAKEINTRESOURCEW(2) /* RT_BITMAP */) == nullptr) {
     LoadPackedResource(module, name);
     return;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "toolkit/exception.h"
+#include "toolkit/fault_points.h"
 
 namespace tk {
 
@@ -63,14 +64,14 @@ void TCanvas::SetBrushBitmap(HBITMAP bitmap) {
 }
 
 HBRUSH TCanvas::BrushHandle() {
-  if (!brush_) {
+  if (!brush_ && !FaultInjected(FaultPoint::fpGdiObject)) {
     if (patternSource_ != nullptr) {
       brush_.Reset(CreatePatternBrush(patternSource_));
     } else {
       brush_.Reset(CreateSolidBrush(ColorToRGB(brushColor_)));
     }
-    if (!brush_) throw EOutOfResources(L"Cannot create brush");
   }
+  if (!brush_) throw EOutOfResources(L"Cannot create brush");
   return brush_.Get();
 }
 

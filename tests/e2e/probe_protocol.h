@@ -1,0 +1,30 @@
+#pragma once
+// What the test build of the program (QvProbe, test_probe.cpp) answers to the
+// end-to-end checks: a message-only window of its user-interface thread that
+// arms faults (toolkit/fault_points.h) and counts what the process holds.
+
+#include <windows.h>
+
+namespace e2e {
+
+inline constexpr wchar_t kProbeClass[] = L"QvTestProbe";
+// Faults armed at start-up: "point[/subject]:times", comma-separated, with
+// the points named as in kFaultPointNames, e.g. "resource/Bitmap_1:1".
+inline constexpr wchar_t kFaultsVariable[] = L"QV_TEST_FAULTS";
+inline constexpr const wchar_t* kFaultPointNames[] = {L"navigate", L"resource", L"browser-event",
+                                                      L"gdi-object"};
+
+// wParam: a Measure; answers the count.
+inline constexpr UINT kProbeMeasure = WM_APP + 1;
+// wParam: a tk::FaultPoint, lParam: how many of its next passes fail; answers 1.
+inline constexpr UINT kProbeArm = WM_APP + 2;
+// wParam: a tk::FaultPoint; answers how often the program has passed it.
+inline constexpr UINT kProbeReached = WM_APP + 3;
+
+enum class Measure : WPARAM {
+  kGdiObjects,    // live entries of the process's GDI handle table
+  kUserObjects,   // windows of the thread, menus, icons and cursors, accelerator tables
+  kWorkingSetKb,  // the process's working set
+};
+
+}  // namespace e2e
