@@ -16,8 +16,9 @@ inline constexpr const wchar_t* kFaultPointNames[] = {L"navigate", L"resource", 
 
 // wParam: a Measure; answers the count.
 inline constexpr UINT kProbeMeasure = WM_APP + 1;
-// wParam: a tk::FaultPoint, lParam: how many of its next passes fail; answers 1.
-inline constexpr UINT kProbeArm = WM_APP + 2;
+// WM_COPYDATA with this tag arms faults while the program runs: the data is
+// the UTF-16 text of one fault as in kFaultsVariable, without a terminator.
+inline constexpr ULONG_PTR kProbeArmTag = 0x5146;
 // wParam: a tk::FaultPoint; answers how often the program has passed it.
 inline constexpr UINT kProbeReached = WM_APP + 3;
 

@@ -3,8 +3,9 @@
 // and USER object counts (GetGuiResources answers 0 there). Linked into the
 // QvProbe program only; see probe_protocol.h for the questions it answers.
 
-#include <psapi.h>
 #include <windows.h>
+
+#include <psapi.h>
 #include <winternl.h>
 
 #include <algorithm>
@@ -36,11 +37,9 @@ size_t PointIndex(tk::FaultPoint point) {
   return static_cast<size_t>(point);
 }
 
-void ArmFromEnvironment() {
-  wchar_t buffer[1024] = {};
-  DWORD length = GetEnvironmentVariableW(e2e::kFaultsVariable, buffer, std::size(buffer));
-  if (length == 0 || length >= std::size(buffer)) return;
-  std::wstring_view rest(buffer, length);
+// "point[/subject]:times", comma-separated; a later one for the same point
+// replaces the earlier.
+void Arm(std::wstring_view rest) {
   while (!rest.empty()) {
     size_t comma = rest.find(L',');
     std::wstring_view item = rest.substr(0, comma);
@@ -61,6 +60,13 @@ void ArmFromEnvironment() {
       }
     }
   }
+}
+
+void ArmFromEnvironment() {
+  wchar_t buffer[1024] = {};
+  DWORD length = GetEnvironmentVariableW(e2e::kFaultsVariable, buffer, std::size(buffer));
+  if (length == 0 || length >= std::size(buffer)) return;
+  Arm(std::wstring_view(buffer, length));
 }
 
 // Every live object of the process's GDI handle table, found from the table
@@ -175,11 +181,13 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
           return WorkingSetKb();
       }
       return -1;
-    case e2e::kProbeArm:
-      if (wParam >= kPointCount) return 0;
-      g_points[wParam].remaining = static_cast<long long>(lParam);
-      g_points[wParam].subject.clear();
-      return 1;
+    case WM_COPYDATA: {
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      if (data == nullptr || data->dwData != e2e::kProbeArmTag) return FALSE;
+      Arm(std::wstring_view(static_cast<const wchar_t*>(data->lpData),
+                            data->cbData / sizeof(wchar_t)));
+      return TRUE;
+    }
     case e2e::kProbeReached:
       return wParam < kPointCount ? static_cast<LRESULT>(g_points[wParam].reached) : -1;
     default:
