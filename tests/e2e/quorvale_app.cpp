@@ -65,7 +65,13 @@ std::wstring LaunchLink(const std::wstring& gameUrl) {
 
 // ---- PortalLog ----
 
-PortalLog::PortalLog() : path_(HostPath(QV_E2E_PORTAL_LOG)) {}
+// A run outside ctest (scripts/soak.sh) starts a portal of its own and names
+// its log in QV_E2E_PORTAL_LOG (a host path).
+PortalLog::PortalLog() : path_(HostPath(QV_E2E_PORTAL_LOG)) {
+  char own[1024] = {};
+  DWORD length = GetEnvironmentVariableA("QV_E2E_PORTAL_LOG", own, sizeof(own));
+  if (length > 0 && length < sizeof(own)) path_ = HostPath(std::string(own, length));
+}
 
 size_t PortalLog::CountIf(const std::string& method, bool wholePath,
                           const std::string& wanted) const {
