@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/tests/form_test_support.h"
+#include "app/tests/reference_balance.h"
 #include "browser/scripted_variants.h"
 #include "game/game_form.h"
 #include "game/tests/form_game_support.h"
@@ -20,10 +21,15 @@ using gametest::PostKeyDown;
 class BeforeALaunch : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_FALSE(Form2->GameStarted()); }
+  // The filter's look at the game browser (its in-place object included) and
+  // the reload give back every reference they take.
   void TearDown() override {
     EXPECT_FALSE(Form2->GameStarted());
     EXPECT_TRUE(formtest::ReportedErrors().empty());
+    balance_.Expect();
   }
+
+  formtest::ReferenceBalance balance_{&GameStandIn()};
 
   static bool Filtered(HWND target, WPARAM key) {
     MSG msg{target, WM_KEYDOWN, key, 1, 0, {}};

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/tests/form_test_support.h"
+#include "app/tests/reference_balance.h"
 #include "controls/MyImage.h"
 #include "game/game_form.h"
 #include "game/size_modes.h"
@@ -171,9 +172,11 @@ TEST_F(GameWindowSizing, BrowserIsPlacedAgainAfterADownloadAndWhenTheTitleTakesT
     SetFocus(Form2->Panel2->Handle());
     Form2->WebBrowser1->SetBounds(5, 6, 70, 80);
     ASSERT_FALSE(BrowserFitsItsPanel());
+    formtest::ReferenceBalance balance{&gametest::GameStandIn()};
     trigger.run();
     formtest::PumpPending();
     EXPECT_TRUE(BrowserFitsItsPanel());
+    balance.Expect();
   }
 }
 

@@ -3,11 +3,13 @@
 
 #include <windows.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <gtest/gtest.h>
 
+#include "app/tests/reference_balance.h"
 #include "browser/scripted_variants.h"
 #include "game/game_form.h"
 #include "launcher/channel_id.h"
@@ -87,7 +89,15 @@ class FrameObject final : public IDispatch {
 
 class LauncherLaunch : public testing::Test {
  protected:
-  void SetUp() override { ASSERT_NO_FATAL_FAILURE(launchertest::LauncherInFront(baseline_)); }
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(launchertest::LauncherInFront(baseline_));
+    balance_.emplace(formtest::ReferenceBalance{&launcher_, &game_});
+  }
+  // The navigation handlers give back every reference they take, whatever
+  // they decide.
+  void TearDown() override {
+    if (balance_) balance_->Expect();
+  }
 
   // Every test starts with the launcher in front.
 
@@ -150,6 +160,7 @@ class LauncherLaunch : public testing::Test {
   const LaunchRule rule_ = RuleOfThisChannel();
   Arguments args_;
   launchertest::LaunchBaseline baseline_;
+  std::optional<formtest::ReferenceBalance> balance_;
 };
 
 TEST_F(LauncherLaunch, ALaunchLinkHandsItsNavigationToTheGameWindow) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "app/tests/reference_balance.h"
 #include "controls/MyImage.h"
 #include "deployment.h"
 #include "launcher/channel_id.h"
@@ -51,8 +54,12 @@ class LauncherLinks : public testing::Test {
   void SetUp() override {
     standIn_.SetDocument({});
     errors_ = formtest::ReportedErrors().size();
+    balance_.emplace(formtest::ReferenceBalance{&standIn_});
   }
-  void TearDown() override { EXPECT_EQ(formtest::ReportedErrors().size(), errors_); }
+  void TearDown() override {
+    EXPECT_EQ(formtest::ReportedErrors().size(), errors_);
+    balance_->Expect();
+  }
 
   std::vector<std::wstring> ScriptsRun() const {
     std::vector<std::wstring> codes;
@@ -67,6 +74,7 @@ class LauncherLinks : public testing::Test {
 
  private:
   size_t errors_ = 0;
+  std::optional<formtest::ReferenceBalance> balance_;
 };
 
 TEST_F(LauncherLinks, EachHandlerOpensItsPage) {
