@@ -71,6 +71,7 @@ class FaultTest : public testing::Test {
 
   MessageBoxView TakeTheOneBox() {
     MessageBoxView box = WaitForMessageBox(Run().Id(), kUiTimeout);
+    RecordProperty("shown", Narrow(box.text));
     EXPECT_EQ(box.title, Run().Program().BaseName());
     EXPECT_EQ(VisibleMessageBoxes(Run().Id()).size(), 1U);
     return box;

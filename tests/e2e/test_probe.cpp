@@ -30,8 +30,7 @@ struct PointState {
 };
 
 // Test-build state: one process, one user-interface thread.
-std::array<PointState, kPointCount>
-    g_points;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
+std::array<PointState, kPointCount> g_points;
 
 size_t PointIndex(tk::FaultPoint point) {
   return static_cast<size_t>(point);
@@ -94,8 +93,9 @@ LRESULT CountGdiObjects() {
 #pragma GCC diagnostic ignored "-Warray-bounds"
   const auto* peb = reinterpret_cast<const char*>(NtCurrentTeb()->ProcessEnvironmentBlock);
 #pragma GCC diagnostic pop
-  const Entry* table = nullptr;
-  std::memcpy(&table, peb + kTableOffset, sizeof(table));
+  uintptr_t address = 0;
+  std::memcpy(&address, peb + kTableOffset, sizeof(address));
+  const auto* table = reinterpret_cast<const Entry*>(address);
   if (table == nullptr) return -1;
   MEMORY_BASIC_INFORMATION region{};
   if (VirtualQuery(table, &region, sizeof(region)) == 0) return -1;
@@ -110,20 +110,29 @@ LRESULT CountGdiObjects() {
     if (entry.type == 0) continue;
     // A table shared between processes (Windows) names each entry's owner.
     if (entry.processId != 0 && entry.processId != static_cast<uint16_t>(self)) continue;
-    auto handle = reinterpret_cast<HGDIOBJ>(  // NOLINT(performance-no-int-to-ptr)
-        static_cast<uintptr_t>(i | (uint32_t{entry.unique} << 16)));
+    auto handle =
+        reinterpret_cast<HGDIOBJ>(static_cast<uintptr_t>(i | (uint32_t{entry.unique} << 16)));
     if (GetObjectType(handle) != 0) ++live;
   }
   return live;
 }
 
+bool IsIconOrCursor(HICON handle) {
+  ICONINFO icon{};
+  if (GetIconInfo(handle, &icon) == FALSE) return false;
+  // The answer comes with copies of the icon's bitmaps.
+  if (icon.hbmMask != nullptr) DeleteObject(icon.hbmMask);
+  if (icon.hbmColor != nullptr) DeleteObject(icon.hbmColor);
+  return true;
+}
+
 BOOL CALLBACK CountChild(HWND /*window*/, LPARAM count) {
-  ++*reinterpret_cast<LRESULT*>(count);  // NOLINT(performance-no-int-to-ptr)
+  ++*reinterpret_cast<LRESULT*>(count);
   return TRUE;
 }
 
 BOOL CALLBACK CountWindowAndChildren(HWND window, LPARAM count) {
-  ++*reinterpret_cast<LRESULT*>(count);  // NOLINT(performance-no-int-to-ptr)
+  ++*reinterpret_cast<LRESULT*>(count);
   EnumChildWindows(window, &CountChild, count);
   return TRUE;
 }
@@ -145,18 +154,11 @@ LRESULT CountUserObjects(HWND probe) {
   constexpr uintptr_t kFirstUserHandle = 0x20;
   constexpr uintptr_t kLastUserHandle = 0xFFEF;
   for (uintptr_t index = kFirstUserHandle; index <= kLastUserHandle; index += 2) {
-    auto* handle = reinterpret_cast<void*>(index);  // NOLINT(performance-no-int-to-ptr)
-    if (IsMenu(static_cast<HMENU>(handle)) != FALSE) {
+    auto* handle = reinterpret_cast<void*>(index);
+    if (IsMenu(static_cast<HMENU>(handle)) != FALSE ||
+        CopyAcceleratorTableW(static_cast<HACCEL>(handle), nullptr, 0) > 0 ||
+        IsIconOrCursor(static_cast<HICON>(handle))) {
       ++count;
-    } else if (CopyAcceleratorTableW(static_cast<HACCEL>(handle), nullptr, 0) > 0) {
-      ++count;
-    } else {
-      ICONINFO icon{};
-      if (GetIconInfo(static_cast<HICON>(handle), &icon) != FALSE) {
-        ++count;
-        if (icon.hbmMask != nullptr) DeleteObject(icon.hbmMask);
-        if (icon.hbmColor != nullptr) DeleteObject(icon.hbmColor);
-      }
     }
   }
   return count;
@@ -196,7 +198,7 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 // Made before the program's own start-up, on the thread that runs its loop.
-[[maybe_unused]] const bool g_probeMade = [] {  // NOLINT(cert-err58-cpp)
+[[maybe_unused]] const bool g_probeMade = [] {
   ArmFromEnvironment();
   WNDCLASSW windowClass{};
   windowClass.lpfnWndProc = &ProbeProc;
