@@ -2,7 +2,8 @@
 # Builds the three flavours and runs every test: native unit tests, the win32
 # executable's inspection, the win64 programs under 64-bit Wine, and a
 # bounded run of each fuzz target (build/native-fuzz, clang with libFuzzer);
-# then the benchmarks once with tiny counts, and the packages' contents.
+# then a short soak, the benchmarks once with tiny counts, and the packages'
+# contents.
 #   scripts/test.sh            (uses build/ beside the sources)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -29,6 +30,11 @@ for dir in native native-asan native-fuzz win32 win64; do
   echo "== testing $dir"
   ctest --test-dir "$root/build/$dir" --output-on-failure -j "$jobs" || status=1
 done
+
+# A short soak of the 64-bit program: every loop of scripts/soak.sh five
+# times after its warm-up (about a minute and a half; the full run takes an hour).
+echo "== soak (short)"
+"$root/scripts/soak.sh" --cycles 5 || status=1
 
 # The benchmarks once with tiny counts, so that they keep building and running;
 # a missed goal is no failure here, a broken benchmark is.
