@@ -60,5 +60,7 @@ trap cleanup EXIT
 
 # The portal's port is the build's: the checks of the same build cannot run
 # at the same time (portal-fixture.sh says so when the port is taken).
-QV_E2E_PORTAL_LOG="$state/portal/portal.log" WINEPREFIX="$state/wine/prefix" DISPLAY="$(cat "$state/wine/display")" WINEDEBUG=-all \
-  /usr/lib/wine/wine64 "$build/tests/e2e/e2e_soak.exe" "${args[@]}" </dev/null | tr -d '\r'
+# One line a loop as it ends (sed -u passes each on at once).
+QV_E2E_PORTAL_LOG="$state/portal/portal.log" WINEPREFIX="$state/wine/prefix" \
+  DISPLAY="$(cat "$state/wine/display")" WINEDEBUG=-all \
+  /usr/lib/wine/wine64 "$build/tests/e2e/e2e_soak.exe" "${args[@]}" </dev/null | sed -u 's/\r$//'
