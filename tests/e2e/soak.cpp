@@ -152,8 +152,8 @@ struct Loop {
 // reload, a menu, a launch or a repaint takes under 0.1 s.
 const Loop kLoops[] = {
     {"paint", 1000, &Soak::RepaintTitle},     {"f5", 1000, &Soak::Reload},
-    {"menu", 500, &Soak::OpenAndDismissMenu}, {"dialog", 300, &Soak::CleanCache},
-    {"f9", 600, &Soak::HideAndShow},          {"launch", 200, &Soak::Relaunch},
+    {"menu", 500, &Soak::OpenAndDismissMenu}, {"launch", 200, &Soak::Relaunch},
+    {"dialog", 300, &Soak::CleanCache},       {"f9", 600, &Soak::HideAndShow},
 };
 
 struct Options {
