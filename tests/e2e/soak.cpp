@@ -48,6 +48,9 @@ class Soak {
     probe_ = std::make_unique<Probe>(run_.Id(), kStartTimeout);
     Launch(kLaunchedPage);
     title_ = GetParent(run_.GameButtonPanel());
+    // The first count makes what Wine makes once when a cursor's information
+    // is first asked for: its bitmaps.
+    Take();
   }
 
   Sample Take() const {
