@@ -11,10 +11,14 @@
 # openings of the cache dialog with a purge each, F9 hide/show, launches (the
 # launch link typed into the hidden launcher and sent again). One line a loop:
 #   NAME gdi START->END user START->END private_kb START->END flat|grew
-# then "N passed, M failed". A loop is flat when neither object count has grown
-# at all and the working set has grown by less than 2048 KB (the only slack:
-# pages that Wine's heaps take as they settle); the exit code is non-zero when
-# any loop grew or broke off.
+# then "N passed, M failed". Each count is taken after the warm-up, halfway and
+# at the end. A loop grew when an object count rose in both halves of its
+# cycles (an object that something makes once, at whatever cycle, rises in one
+# half only; a leak of one object in every few cycles rises in both), or when
+# the working set rose by 2048 KB or more (the only slack: pages that Wine's
+# heaps take as they settle); it is flat otherwise. Where a count moved, its
+# kinds at the three samples go to stderr. The exit code is non-zero when any
+# loop grew or broke off.
 #
 #   scripts/soak.sh [--cycles N] [--only NAME]...
 # Without --cycles each loop runs its default count, about an hour in all

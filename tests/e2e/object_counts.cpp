@@ -86,24 +86,26 @@ LRESULT CountGdiObjects() {
 // USER handle is tried by its index alone (a handle whose upper word is 0
 // stands for whatever object holds that index), and the system says whether
 // it is one of ours.
-LRESULT CountUserObjects(HWND except) {
-  LRESULT count = 0;
+UserObjects CountUserObjectsByKind(HWND except) {
+  UserObjects count;
   EnumThreadWindows(GetCurrentThreadId(), &CountWindowAndChildren,
-                    reinterpret_cast<LPARAM>(&count));
+                    reinterpret_cast<LPARAM>(&count.windows));
   for (HWND window = FindWindowExW(HWND_MESSAGE, nullptr, nullptr, nullptr); window != nullptr;
        window = FindWindowExW(HWND_MESSAGE, window, nullptr, nullptr)) {
     if (window != except && GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) {
-      ++count;
+      ++count.windows;
     }
   }
   constexpr uintptr_t kFirstUserHandle = 0x20;
   constexpr uintptr_t kLastUserHandle = 0xFFEF;
   for (uintptr_t index = kFirstUserHandle; index <= kLastUserHandle; index += 2) {
     auto* handle = reinterpret_cast<void*>(index);
-    if (IsMenu(static_cast<HMENU>(handle)) != FALSE ||
-        CopyAcceleratorTableW(static_cast<HACCEL>(handle), nullptr, 0) > 0 ||
-        IsIconOrCursor(static_cast<HICON>(handle))) {
-      ++count;
+    if (IsMenu(static_cast<HMENU>(handle)) != FALSE) {
+      ++count.menus;
+    } else if (CopyAcceleratorTableW(static_cast<HACCEL>(handle), nullptr, 0) > 0) {
+      ++count.acceleratorTables;
+    } else if (IsIconOrCursor(static_cast<HICON>(handle))) {
+      ++count.iconsAndCursors;
     }
   }
   return count;

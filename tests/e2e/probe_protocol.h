@@ -24,8 +24,12 @@ inline constexpr UINT kProbeReached = WM_APP + 3;
 
 enum class Measure : WPARAM {
   kGdiObjects,    // live entries of the process's GDI handle table
-  kUserObjects,   // windows of the thread, menus, icons and cursors, accelerator tables
+  kUserObjects,   // the four kinds below together
   kWorkingSetKb,  // the process's working set
+  kWindows,       // of the user-interface thread
+  kMenus,
+  kAcceleratorTables,
+  kIconsAndCursors,
 };
 
 }  // namespace e2e

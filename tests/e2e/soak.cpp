@@ -1,10 +1,10 @@
 // Long runs of the real program (its test build QvProbe, whose probe counts
 // what the process holds). Each loop repeats one thing a player does; after a
-// warm-up its GDI objects, USER objects and working set are counted, then
-// again after its cycles. A loop is flat when neither object count has grown
-// at all and the working set has grown by less than the slack below; it grew
-// otherwise. One line a loop, then "N passed, M failed"; the exit code is the
-// number of loops that failed.
+// warm-up its GDI objects, USER objects and working set are counted, again
+// halfway and after its cycles. A loop grew when an object count rose in both
+// halves of its cycles (an object made once rises in one half only), or when
+// the working set rose by the slack below or more; it is flat otherwise. One line a loop, then "N
+// passed, M failed"; the exit code is the number of loops that failed.
 //   e2e_soak [--cycles N] [--only NAME] [--memory-slack-kb KB]
 // Without --cycles each loop runs its own default count (kLoops).
 
@@ -37,7 +37,18 @@ struct Sample {
   LRESULT gdi = 0;
   LRESULT user = 0;
   LRESULT workingSetKb = 0;
+  // The USER objects by kind, for the report of a count that moved.
+  LRESULT windows = 0;
+  LRESULT menus = 0;
+  LRESULT acceleratorTables = 0;
+  LRESULT iconsAndCursors = 0;
 };
+
+// A count grows with the cycles when it rose in both halves of them; what is
+// made once, at whatever cycle, rises in one half only.
+bool GrewInBothHalves(LRESULT start, LRESULT middle, LRESULT end) {
+  return middle > start && end > middle;
+}
 
 class Soak {
  public:
@@ -54,8 +65,11 @@ class Soak {
   }
 
   Sample Take() const {
-    return Sample{probe_->Measure(Measure::kGdiObjects), probe_->Measure(Measure::kUserObjects),
-                  probe_->Measure(Measure::kWorkingSetKb)};
+    return Sample{
+        probe_->Measure(Measure::kGdiObjects),     probe_->Measure(Measure::kUserObjects),
+        probe_->Measure(Measure::kWorkingSetKb),   probe_->Measure(Measure::kWindows),
+        probe_->Measure(Measure::kMenus),          probe_->Measure(Measure::kAcceleratorTables),
+        probe_->Measure(Measure::kIconsAndCursors)};
   }
 
   void ExpectNoErrorBox() const {
@@ -202,11 +216,14 @@ int RunSoak(const Options& options) {
       for (int i = 0; i < warmUp; ++i) (soak.*loop.cycle)();
       Sample start = soak.Take();
       auto began = std::chrono::steady_clock::now();
-      for (int i = 0; i < cycles; ++i) (soak.*loop.cycle)();
+      for (int i = 0; i < cycles / 2; ++i) (soak.*loop.cycle)();
+      Sample middle = soak.Take();
+      for (int i = cycles / 2; i < cycles; ++i) (soak.*loop.cycle)();
       auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - began);
       soak.ExpectNoErrorBox();
       Sample end = soak.Take();
-      bool flat = end.gdi <= start.gdi && end.user <= start.user &&
+      bool flat = !GrewInBothHalves(start.gdi, middle.gdi, end.gdi) &&
+                  !GrewInBothHalves(start.user, middle.user, end.user) &&
                   end.workingSetKb < start.workingSetKb + options.memorySlackKb;
       std::printf("%s gdi %lld->%lld user %lld->%lld private_kb %lld->%lld %s\n", loop.name,
                   static_cast<long long>(start.gdi), static_cast<long long>(end.gdi),
@@ -215,6 +232,17 @@ int RunSoak(const Options& options) {
                   static_cast<long long>(end.workingSetKb), flat ? "flat" : "grew");
       std::fprintf(stderr, "%s: %d cycles after %d to warm up, %.1f s\n", loop.name, cycles, warmUp,
                    took.count());
+      if (end.gdi != start.gdi || end.user != start.user) {
+        for (const Sample* at : {&start, &middle, &end}) {
+          std::fprintf(stderr,
+                       "%s:   gdi %lld, windows %lld, menus %lld, accelerator tables %lld, icons "
+                       "and cursors %lld\n",
+                       loop.name, static_cast<long long>(at->gdi),
+                       static_cast<long long>(at->windows), static_cast<long long>(at->menus),
+                       static_cast<long long>(at->acceleratorTables),
+                       static_cast<long long>(at->iconsAndCursors));
+        }
+      }
       ++(flat ? passed : failed);
     } catch (const DriverError& error) {
       std::printf("%s error: %s\n", loop.name, error.what());

@@ -73,6 +73,14 @@ LRESULT CALLBACK ProbeProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
           return e2e::CountUserObjects(window);
         case e2e::Measure::kWorkingSetKb:
           return e2e::WorkingSetKb();
+        case e2e::Measure::kWindows:
+          return e2e::CountUserObjectsByKind(window).windows;
+        case e2e::Measure::kMenus:
+          return e2e::CountUserObjectsByKind(window).menus;
+        case e2e::Measure::kAcceleratorTables:
+          return e2e::CountUserObjectsByKind(window).acceleratorTables;
+        case e2e::Measure::kIconsAndCursors:
+          return e2e::CountUserObjectsByKind(window).iconsAndCursors;
       }
       return -1;
     case WM_COPYDATA: {
