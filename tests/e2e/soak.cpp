@@ -195,6 +195,12 @@ Options ParseOptions(int argc, wchar_t** argv) {
       throw DriverError("unknown option " + Narrow(arg));
     }
   }
+  for (const std::string& name : options.only) {
+    if (std::none_of(std::begin(kLoops), std::end(kLoops),
+                     [&](const Loop& loop) { return name == loop.name; })) {
+      throw DriverError("no loop named " + name);
+    }
+  }
   return options;
 }
 
