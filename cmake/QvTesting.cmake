@@ -40,16 +40,21 @@ if(NOT QV_FLAVOUR STREQUAL "fuzz" AND NOT TARGET GTest::gtest)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
     add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/_googletest EXCLUDE_FROM_ALL)
-    add_library(GTest::gtest ALIAS gtest)
-    add_library(GTest::gtest_main ALIAS gtest_main)
-    add_library(GTest::gmock ALIAS gmock)
+    # Newer sources name their targets GTest::... themselves.
+    foreach(lib gtest gtest_main gmock)
+      if(NOT TARGET GTest::${lib})
+        add_library(GTest::${lib} ALIAS ${lib})
+      endif()
+    endforeach()
+    message(STATUS "GoogleTest: built from /usr/src/googletest")
+  else()
+    message(STATUS "GoogleTest: ${GTest_DIR}")
   endif()
-  message(STATUS "GoogleTest: ${GTest_DIR}")
 endif()
 
 # Every test carries one label of what runs it (native, wine; e2e for the
-# real program's checks, which are also wine; fuzz) and takes the time limit
-# of its label, unless it names a longer one:
+# real program's checks, which are also wine; fuzz) and takes the longest
+# time limit of its labels:
 #   native 300 s (the sanitizer build is a debug build), wine 300 s,
 #   e2e 900 s (each check starts the real program several times)
 set(QV_TIMEOUT_native 300)
