@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the three flavours and runs every test: native unit tests, the win32
-# executable's inspection, the win64 programs under 64-bit Wine, and a
-# bounded run of each fuzz target (build/native-fuzz, clang with libFuzzer);
-# then the benchmarks once with tiny counts, and the packages' contents.
+# Builds the three flavours (warnings are errors), checks formatting and
+# clang-tidy, and runs every test: native unit tests, the win32 executable's
+# inspection, the win64 programs under 64-bit Wine, and a bounded run of each
+# fuzz target (build/native-fuzz, clang with libFuzzer); then the benchmarks
+# once with tiny counts, and the packages' contents.
 #   scripts/test.sh            (uses build/ beside the sources)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -25,6 +26,11 @@ for dir in native native-asan native-fuzz win64 win32; do
 done
 
 status=0
+# Formatting and clang-tidy over the program's sources; the compilers already
+# treat every warning as an error.
+echo "== lint"
+QV_JOBS="$jobs" "$root/scripts/lint.sh" "$root/build/win64" || status=1
+
 for dir in native native-asan native-fuzz win32 win64; do
   echo "== testing $dir"
   ctest --test-dir "$root/build/$dir" --output-on-failure -j "$jobs" || status=1
