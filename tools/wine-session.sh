@@ -59,6 +59,19 @@ start)
   # the RpcSs service times out (10 s per OLE start-up and per navigation of
   # the WebBrowser control). So the first program is a no-op.
   WINEDLLOVERRIDES="mscoree=d;mshtml=d" "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1
+  # Nothing a test does may reach this machine's home folder, which other
+  # runs share: a new prefix links the user's Desktop, Documents and the like
+  # to $HOME, and winemenubuilder turns every shortcut made in the Start menu
+  # or on the desktop into menu entries and icons under ~/.local and
+  # ~/.config. The folders become the prefix's own and winemenubuilder is off.
+  for link in "$WINEPREFIX/drive_c/users/"*/*; do
+    if [[ -L "$link" ]]; then
+      rm -f "$link"
+      mkdir "$link"
+    fi
+  done
+  "$wine" reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' /f \
+    </dev/null >/dev/null 2>&1
   # Chinese captions: link Tahoma to the CJK font the machine has, as a
   # Chinese Windows links it to its own.
   "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
