@@ -577,6 +577,7 @@ TEST_F(InstallerTest, NewerOverOlderReplacesItWhereThePlayerPutItAndUninstallKee
   const fs::path notes = chosenFolder_ / L"notes.txt";
   std::ofstream(notes) << "the player's own file\n";
   UninstallSilently();
+  ASSERT_TRUE(fs::is_directory(chosenFolder_)) << "the player's file went with the folder";
   EXPECT_EQ(FileNames(chosenFolder_), std::set<std::wstring>{L"notes.txt"});
   EXPECT_FALSE(fs::exists(places_.startMenuLink));
   EXPECT_FALSE(fs::exists(places_.desktopLink));
