@@ -52,13 +52,13 @@ start)
   mkdir -p "$state/prefix"
   export WINEPREFIX="$state/prefix" DISPLAY="$display" WINEDEBUG=-all
   # No Mono or Gecko installer dialogs: neither package is available here.
-  WINEDLLOVERRIDES="mscoree=d;mshtml=d" wineserver -p </dev/null >/dev/null 2>&1
+  WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d" wineserver -p </dev/null >/dev/null 2>&1
   # Wine initialises a new prefix by itself before it runs the first program.
   # An explicit "wineboot -i" on top of that would run the initialisation a
   # second time and start a second services.exe, after which every start of
   # the RpcSs service times out (10 s per OLE start-up and per navigation of
   # the WebBrowser control). So the first program is a no-op.
-  WINEDLLOVERRIDES="mscoree=d;mshtml=d" "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1
+  WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d" "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1
   # Nothing a test does may reach this machine's home folder, which other
   # runs share: a new prefix links the user's Desktop, Documents and the like
   # to $HOME, and winemenubuilder turns every shortcut made in the Start menu
