@@ -65,13 +65,26 @@ start)
   mkdir -p "$state/prefix"
   export WINEPREFIX="$state/prefix" DISPLAY="$display" WINEDEBUG=-all
   # No Mono or Gecko installer dialogs: neither package is available here.
-  WINEDLLOVERRIDES="mscoree=d;mshtml=d" wineserver -p </dev/null >/dev/null 2>&1
+  WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d" wineserver -p </dev/null >/dev/null 2>&1
   # Wine initialises a new prefix by itself before it runs the first program.
   # An explicit "wineboot -i" on top of that would run the initialisation a
   # second time and start a second services.exe, after which every start of
   # the RpcSs service times out (10 s per OLE start-up and per navigation of
   # the WebBrowser control). So the first program is a no-op.
-  WINEDLLOVERRIDES="mscoree=d;mshtml=d" "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1
+  WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d" "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1
+  # Nothing a test does may reach this machine's home folder, which other
+  # runs share: a new prefix links the user's Desktop, Documents and the like
+  # to $HOME, and winemenubuilder turns every shortcut made in the Start menu
+  # or on the desktop into menu entries and icons under ~/.local and
+  # ~/.config. The folders become the prefix's own and winemenubuilder is off.
+  for link in "$WINEPREFIX/drive_c/users/"*/*; do
+    if [[ -L "$link" ]]; then
+      rm -f "$link"
+      mkdir "$link"
+    fi
+  done
+  "$wine" reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' /f \
+    </dev/null >/dev/null 2>&1
   # Chinese captions: link Tahoma to the CJK font the machine has, as a
   # Chinese Windows links it to its own.
   "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
