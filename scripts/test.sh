@@ -16,7 +16,8 @@ configure() {  # dir, extra args...
 configure native -DQV_BENCHMARKS=ON
 configure native-asan -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 CC=clang-14 CXX=clang++-14 configure native-fuzz -DQV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-configure win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" -DQV_DEPLOYMENT=demo
+configure win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" -DQV_DEPLOYMENT=demo \
+  -DQV_BENCHMARKS=ON
 configure win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-w64-mingw32.cmake"
 
 for dir in native native-asan native-fuzz win64 win32; do
