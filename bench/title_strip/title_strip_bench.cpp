@@ -2,6 +2,9 @@
 // the program's own window (the real start-up in this process, its panel's
 // WM_PAINT with the tile loaded as each painting loads it), against one copy
 // of the finished strip onto the same panel: the floor of showing it at all.
+// Beside it, for the record, the same cycle of a bare child window of the
+// strip's size (a STATIC control of the system's): what Wine's invalidation,
+// paint messages and screen update cost before any painting code runs.
 //
 //   title_strip_bench [--rounds N] [--calls N]   prints the figure as a JSON line
 
@@ -156,11 +159,21 @@ int Run(int argc, char** argv) {
   for (DWORD pixel : painted) uniform = uniform && pixel == painted.front();
   if (uniform) throw std::runtime_error("the title strip shows one colour: nothing was painted");
 
+  // Below the title panel, over the browser's area, on the same window surface.
+  const HWND bare =
+      CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 2, 40, kStripWidth,
+                      game::kTitleStripHeight, Form2->Handle(), nullptr, nullptr, nullptr);
+  if (bare == nullptr) throw std::runtime_error("no bare window");
+  SetWindowPos(bare, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  PumpPending();
+
   const std::vector<bench::Rival> rivals = {
       {"paint", [&] { PaintByTheWindow(panel); }},
       {"copy", [&] { CopyFinished(panel, finished.Dc()); }},
+      {"bare", [&] { PaintByTheWindow(bare); }},
   };
   const auto times = bench::TimeAlternating(rivals, rounds, calls);
+  DestroyWindow(bare);
 
   // Both rivals leave the panel showing the same strip.
   MemoryStrip check(kStripWidth, game::kTitleStripHeight);
@@ -170,7 +183,10 @@ int Run(int argc, char** argv) {
   const bool paintSame = check.ReadFrom(panel) == painted;
   if (!copySame || !paintSame) throw std::runtime_error("the rivals left different strips");
 
-  bench::PrintRatioFigure("title_strip_paint", times, 0, 1, calls, "<=", "3");
+  char extra[96];
+  std::snprintf(extra, sizeof extra, "\"bare_window_paint_vs_copy\": %.4f",
+                bench::MedianRatio(times, 2, 1));
+  bench::PrintRatioFigure("title_strip_paint", times, 0, 1, calls, "<=", "3", extra);
   tk::Application = nullptr;
   return 0;
 }
