@@ -22,3 +22,12 @@ wine_session() {
 wine_run() {
   "$QV_BENCH_WIN64/wine-run.sh" "$@"
 }
+
+# portal_host: HOST:PORT of the demo portal that the win64 build's channel
+# pages name (the end-to-end checks' configuration).
+portal_host() {
+  local config="$QV_BENCH_WIN64/tests/e2e/e2e_config.h" host
+  host="$(sed -n 's/^#define QV_E2E_PORTAL_HOST "\(.*\)"$/\1/p' "$config")"
+  [[ "$host" =~ ^127\.0\.0\.1:[0-9]+$ ]] || { echo "no portal host in $config" >&2; return 1; }
+  echo "$host"
+}
