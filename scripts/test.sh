@@ -6,6 +6,12 @@
 #   scripts/test.sh            (uses build/ beside the sources)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# This run's wall time goes to build/test-time.json when it ends, with whether
+# it started without build/ (from a clean clone); the test_time benchmark
+# figure reports the last one recorded.
+started=$(date +%s)
+clean=false
+[[ -d "$root/build" ]] || clean=true
 "$root/scripts/install-deps.sh"
 
 jobs="${QV_JOBS:-$(nproc)}"
@@ -40,4 +46,9 @@ echo "== benchmarks (quick)"
 # build (build/package-shipped) is the one extra build this adds.
 echo "== packages"
 QV_JOBS="$jobs" "$root/scripts/test-packages.sh" || status=1
+
+mkdir -p "$root/build"
+printf '{"seconds": %d, "clean_clone": %s, "status": %d, "finished": "%s", "jobs": %d}\n' \
+  $(($(date +%s) - started)) "$clean" "$status" "$(date -u +%Y-%m-%dT%H:%M:%SZ)" "$jobs" \
+  >"$root/build/test-time.json"
 exit $status
