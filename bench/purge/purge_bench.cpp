@@ -91,7 +91,7 @@ int CountEntries() {
 // The floor: one enumeration into a buffer large enough for any record
 // here, deleting every entry but the cookies.
 void BareLoop() {
-  std::vector<std::byte> buffer(64 * 1024);
+  std::vector<std::byte> buffer(size_t{64} * 1024);
   auto* record = reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data());
   DWORD size = static_cast<DWORD>(buffer.size());
   EnumerationOwner enumeration(FindFirstUrlCacheEntryA(nullptr, record, &size));
