@@ -7,6 +7,12 @@
 #   scripts/test.sh            (uses build/ beside the sources)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# This run's wall time goes to build/test-time.json when it ends, with whether
+# it started without build/ (from a clean clone); the test_time benchmark
+# figure reports the last one recorded.
+started=$(date +%s)
+clean=false
+[[ -d "$root/build" ]] || clean=true
 "$root/scripts/install-deps.sh"
 
 jobs="${QV_JOBS:-$(nproc)}"
@@ -17,7 +23,8 @@ configure() {  # dir, extra args...
 configure native -DQV_BENCHMARKS=ON
 configure native-asan -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 CC=clang-14 CXX=clang++-14 configure native-fuzz -DQV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-configure win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" -DQV_DEPLOYMENT=demo
+configure win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" -DQV_DEPLOYMENT=demo \
+  -DQV_BENCHMARKS=ON
 configure win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-w64-mingw32.cmake"
 
 for dir in native native-asan native-fuzz win64 win32; do
@@ -45,4 +52,9 @@ echo "== benchmarks (quick)"
 # build (build/package-shipped) is the one extra build this adds.
 echo "== packages"
 QV_JOBS="$jobs" "$root/scripts/test-packages.sh" || status=1
+
+mkdir -p "$root/build"
+printf '{"seconds": %d, "clean_clone": %s, "status": %d, "finished": "%s", "jobs": %d}\n' \
+  $(($(date +%s) - started)) "$clean" "$status" "$(date -u +%Y-%m-%dT%H:%M:%SZ)" "$jobs" \
+  >"$root/build/test-time.json"
 exit $status
