@@ -106,16 +106,12 @@ HRESULT OleBrowserEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* para
   }
   if (sink_ == nullptr) return S_OK;
   // A C++ exception must not unwind into the control: the handler's failure
-  // goes to the sink's report instead.
+  // goes to the sink's report instead (a handler may have disconnected it).
   try {
     DISPPARAMS none{};
     Dispatch(id, params != nullptr ? *params : none);
   } catch (...) {
-    try {
-      if (sink_ != nullptr) sink_->ReportException(std::current_exception());
-    } catch (...) {
-      // The report itself failed: there is nowhere left to take it.
-    }
+    if (sink_ != nullptr) sink_->ReportException(std::current_exception());
   }
   return S_OK;
 }

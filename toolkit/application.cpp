@@ -2,6 +2,7 @@
 
 #include <ole2.h>
 
+#include "toolkit/exception_boundary.h"
 #include "toolkit/forms.h"
 
 namespace tk {
@@ -52,12 +53,7 @@ void TApplication::Run() {
       break;
     }
     bool handled = false;
-    try {
-      OnMessage(msg, handled);
-    } catch (...) {
-      HandleException(this);
-      continue;
-    }
+    if (!CallGuarded(this, [&] { OnMessage(msg, handled); })) continue;
     if (!handled) DispatchOne(msg);
   }
 }
@@ -70,23 +66,14 @@ bool TApplication::ProcessMessage() {
     return true;
   }
   bool handled = false;
-  try {
-    OnMessage(msg, handled);
-  } catch (...) {
-    HandleException(this);
-    return true;
-  }
+  if (!CallGuarded(this, [&] { OnMessage(msg, handled); })) return true;
   if (!handled) DispatchOne(msg);
   return true;
 }
 
 void TApplication::DispatchOne(const MSG& msg) {
-  try {
-    if (HandleDialogKey(msg)) return;
-  } catch (...) {
-    HandleException(this);
-    return;
-  }
+  bool used = false;
+  if (!CallGuarded(this, [&] { used = HandleDialogKey(msg); }) || used) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
 }

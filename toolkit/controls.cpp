@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "toolkit/application.h"
 #include "toolkit/dc_owners.h"
 #include "toolkit/exception.h"
+#include "toolkit/exception_boundary.h"
 #include "toolkit/layout.h"
 
 namespace tk {
@@ -342,13 +342,7 @@ LRESULT CALLBACK TWinControl::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, 
   }
   if (control == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
   TMessage message{msg, wParam, lParam, 0};
-  // No exception may cross the system's frames: show it here, as the
-  // application's loop would, and go on with the next message.
-  try {
-    control->WindowProc(message);
-  } catch (...) {
-    if (Application != nullptr) Application->HandleException(control);
-  }
+  CallGuarded(control, [&] { control->WindowProc(message); });
   if (msg == WM_NCDESTROY) {
     RemovePropW(hwnd, kControlProp);
     control->handle_ = nullptr;

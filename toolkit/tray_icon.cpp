@@ -2,7 +2,6 @@
 
 #include <shellapi.h>
 
-#include "toolkit/application.h"
 #include "toolkit/exception.h"
 #include "toolkit/hidden_window.h"
 #include "toolkit/layout.h"
@@ -27,7 +26,10 @@ TTrayIcon::~TTrayIcon() {
 }
 
 HWND TTrayIcon::CallbackWindow() {
-  if (!window_) window_ = std::make_unique<HiddenWindow>(kTrayClass, &WindowProc, this);
+  if (!window_) {
+    window_ = std::make_unique<HiddenWindow>(
+        kTrayClass, this, THiddenMessageEvent::Bind<&TTrayIcon::WindowMessage>(this));
+  }
   return window_->Handle();
 }
 
@@ -98,27 +100,21 @@ void TTrayIcon::Notify(LPARAM event) {
   }
 }
 
-LRESULT CALLBACK TTrayIcon::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* tray = HiddenWindow::OwnerOf<TTrayIcon>(hwnd);
-  if (tray != nullptr) {
-    if (msg == kCallbackMessage) {
-      try {
-        tray->Notify(lParam);
-      } catch (...) {
-        if (Application != nullptr) Application->HandleException(tray);
-      }
-      return 0;
-    }
-    if (msg == tray->taskbarCreated_ && tray->visible_) {
-      // A restarted shell has lost the icon, but one that kept it refuses a
-      // second add: take it out first, so that it is there once and hiding
-      // can still remove it.
-      tray->RemoveIcon();
-      tray->AddIcon();
-      return 0;
-    }
+void TTrayIcon::WindowMessage(UINT msg, WPARAM /*wParam*/, LPARAM lParam, LRESULT& result,
+                              bool& handled) {
+  if (msg == kCallbackMessage) {
+    handled = true;
+    result = 0;
+    Notify(lParam);
+  } else if (msg == taskbarCreated_ && visible_) {
+    handled = true;
+    result = 0;
+    // A restarted shell has lost the icon, but one that kept it refuses a
+    // second add: take it out first, so that it is there once and hiding
+    // can still remove it.
+    RemoveIcon();
+    AddIcon();
   }
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 void TTrayIcon::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,

@@ -38,7 +38,7 @@ class TTrayIcon : public TComponent {
                          LayoutContext& context) override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result, bool& handled);
   void Notify(LPARAM event);
   bool AddIcon();
   void RemoveIcon();

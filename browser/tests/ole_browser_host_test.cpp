@@ -116,7 +116,7 @@ class RecordingSink : public BrowserEventSink {
   void NavigateComplete2(IDispatch*, VARIANT*) override { ++navigateCompletes; }
   void DocumentComplete(IDispatch*, VARIANT*) override { ++documentCompletes; }
   void DownloadComplete() override { ++downloadCompletes; }
-  void ReportException(std::exception_ptr error) override { reported.push_back(error); }
+  void ReportException(std::exception_ptr error) noexcept override { reported.push_back(error); }
 
   bool Saw(const std::wstring& url) const {
     for (const Navigation& n : navigations) {
