@@ -1,7 +1,5 @@
 #include "toolkit/application.h"
 
-#include <ole2.h>
-
 #include "toolkit/exception_boundary.h"
 #include "toolkit/forms.h"
 
@@ -9,16 +7,12 @@ namespace tk {
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication(TComponent* owner) : TComponent(owner) {
-  HRESULT hr = OleInitialize(nullptr);
-  oleInitialized_ = SUCCEEDED(hr);
-  if (!oleInitialized_) throw EOleError(L"Cannot initialise OLE on the user-interface thread", hr);
-}
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
 
 TApplication::~TApplication() {
-  // The forms and their browser controls go before the apartment does.
+  // The forms and their browser controls go before the apartment, a member,
+  // does; the base class would free them only after it.
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
-  if (oleInitialized_) OleUninitialize();
 }
 
 void TApplication::Initialize() {
