@@ -114,7 +114,7 @@ POINT TControl::ClientToScreen(POINT point) const {
   // A top-level window: the system knows where its client area lies.
   const auto* window = dynamic_cast<const TWinControl*>(this);
   if (window != nullptr && window->HandleAllocated()) {
-    ::ClientToScreen(const_cast<TWinControl*>(window)->Handle(), &point);
+    ::ClientToScreen(window->ExistingHandle(), &point);
   }
   return point;
 }

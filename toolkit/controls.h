@@ -150,6 +150,8 @@ class TWinControl : public TControl {
 
   HWND Handle();  // creates the window (and its parents') when needed
   bool HandleAllocated() const { return handle_ != nullptr; }
+  // The window if it has been made, else null: never makes it.
+  HWND ExistingHandle() const { return handle_; }
   void CreateHandleTree();  // this window and every windowed child
 
   const std::vector<TControl*>& Controls() const { return controls_; }

@@ -218,8 +218,9 @@ void TForm::CreateParams(TCreateParams& params) {
 
 void TForm::CreateWnd() {
   TWinControl::CreateWnd();
-  if (TransparentColor) {
-    SetLayeredWindowAttributes(Handle(), ColorToRGB(TransparentColorValue), 0, LWA_COLORKEY);
+  if (TransparentColor && SetLayeredWindowAttributes(Handle(), ColorToRGB(TransparentColorValue), 0,
+                                                     LWA_COLORKEY) == FALSE) {
+    throw Exception(L"Cannot set the transparent colour of window " + Name());
   }
 }
 

@@ -85,7 +85,9 @@ void TPopupMenu::Popup(int x, int y) {
   for (TMenuItem* item : items_) {
     if (item->Visible) {
       UINT flags = MF_STRING | (item->Enabled ? MF_ENABLED : MF_GRAYED);
-      AppendMenuW(menu.Get(), flags, id, item->MenuText().c_str());
+      if (AppendMenuW(menu.Get(), flags, id, item->MenuText().c_str()) == FALSE) {
+        throw EOutOfResources(L"Cannot add an item to a menu");
+      }
     }
     ++id;
   }

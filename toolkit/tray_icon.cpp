@@ -46,11 +46,13 @@ void TTrayIcon::LoadIcon(const std::wstring& resourceName) {
     data.uID = kIconId;
     data.uFlags = NIF_ICON;
     data.hIcon = icon_;
-    Shell_NotifyIconW(NIM_MODIFY, &data);
+    if (Shell_NotifyIconW(NIM_MODIFY, &data) == FALSE) {
+      throw Exception(L"Cannot change the icon in the notification area");
+    }
   }
 }
 
-bool TTrayIcon::AddIcon() {
+void TTrayIcon::AddIcon() {
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof(data);
   data.hWnd = CallbackWindow();
@@ -60,7 +62,7 @@ bool TTrayIcon::AddIcon() {
   data.hIcon = icon_;
   lstrcpynW(data.szTip, Hint.c_str(), static_cast<int>(std::size(data.szTip)));
   added_ = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
-  return added_;
+  if (!added_) throw Exception(L"Cannot add the icon to the notification area");
 }
 
 void TTrayIcon::RemoveIcon() {
@@ -69,18 +71,20 @@ void TTrayIcon::RemoveIcon() {
   data.cbSize = sizeof(data);
   data.hWnd = window_->Handle();
   data.uID = kIconId;
+  // Not checked: a restarted shell has lost the icon already, and this also
+  // runs in the destructor.
   Shell_NotifyIconW(NIM_DELETE, &data);
   added_ = false;
 }
 
 void TTrayIcon::SetVisible(bool visible) {
   if (visible == visible_) return;
-  visible_ = visible;
   if (visible) {
     AddIcon();
   } else {
     RemoveIcon();
   }
+  visible_ = visible;
 }
 
 void TTrayIcon::Notify(LPARAM event) {

@@ -40,7 +40,7 @@ class TTrayIcon : public TComponent {
  private:
   void WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result, bool& handled);
   void Notify(LPARAM event);
-  bool AddIcon();
+  void AddIcon();
   void RemoveIcon();
 
   std::unique_ptr<HiddenWindow> window_;
