@@ -37,8 +37,10 @@ class BrowserHost {
  public:
   virtual ~BrowserHost() = default;
 
-  virtual void Navigate(const std::wstring& url) = 0;
-  // Full navigation: the four variants are passed on unchanged.
+  // The four optional arguments left out.
+  void Navigate(const std::wstring& url) { Navigate(url, nullptr, nullptr, nullptr, nullptr); }
+  // Full navigation: the four variants are passed on unchanged; a null one is
+  // left out.
   virtual void Navigate(const std::wstring& url, VARIANT* flags, VARIANT* targetFrameName,
                         VARIANT* postData, VARIANT* headers) = 0;
   virtual void Stop() = 0;
