@@ -1,6 +1,6 @@
 #include "browser/web_browser.h"
 
-#include "toolkit/application.h"
+#include "toolkit/exception_boundary.h"
 #include "toolkit/layout.h"
 
 namespace browser {
@@ -66,12 +66,8 @@ void TWebBrowser::DownloadComplete() {
   OnDownloadComplete(this);
 }
 
-void TWebBrowser::ReportException(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (...) {
-    if (tk::Application != nullptr) tk::Application->HandleException(this);
-  }
+void TWebBrowser::ReportException(std::exception_ptr error) noexcept {
+  tk::CallGuarded(this, [&] { std::rethrow_exception(error); });
 }
 
 void TWebBrowser::SetLayoutProperty(const std::wstring& name, const tk::LayoutValue& value,
