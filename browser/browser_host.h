@@ -4,8 +4,8 @@
 // implementations, the real WebBrowser control hosted through OLE and a
 // scripted stand-in for tests that need documents.
 
-#include <windows.h>
 #include <oaidl.h>
+#include <windows.h>
 
 #include <exception>
 #include <memory>
@@ -17,7 +17,8 @@ namespace browser {
 
 // Receives the control's events on the user-interface thread. A handler may
 // throw: the host catches it at the COM boundary and hands it to
-// ReportException, so that it reaches the application's error display.
+// ReportException, which takes it to the application's error display and
+// cannot throw itself.
 class BrowserEventSink {
  public:
   virtual ~BrowserEventSink() = default;
@@ -27,7 +28,7 @@ class BrowserEventSink {
   virtual void NavigateComplete2(IDispatch* pDisp, VARIANT* url) = 0;
   virtual void DocumentComplete(IDispatch* pDisp, VARIANT* url) = 0;
   virtual void DownloadComplete() = 0;
-  virtual void ReportException(std::exception_ptr error) = 0;
+  virtual void ReportException(std::exception_ptr error) noexcept = 0;
 };
 
 // Every operation raises tk::EOleError (toolkit/exception.h) when the control
@@ -36,8 +37,10 @@ class BrowserHost {
  public:
   virtual ~BrowserHost() = default;
 
-  virtual void Navigate(const std::wstring& url) = 0;
-  // Full navigation: the four variants are passed on unchanged.
+  // The four optional arguments left out.
+  void Navigate(const std::wstring& url) { Navigate(url, nullptr, nullptr, nullptr, nullptr); }
+  // Full navigation: the four variants are passed on unchanged; a null one is
+  // left out.
   virtual void Navigate(const std::wstring& url, VARIANT* flags, VARIANT* targetFrameName,
                         VARIANT* postData, VARIANT* headers) = 0;
   virtual void Stop() = 0;

@@ -1,5 +1,7 @@
 #include "browser/emulation_rules.h"
 
+#include "toolkit/number_text.h"
+
 namespace browser {
 
 std::wstring_view ExecutableFileName(std::wstring_view modulePath) {
@@ -9,11 +11,11 @@ std::wstring_view ExecutableFileName(std::wstring_view modulePath) {
 
 std::wstring EmulationFailureText(uint32_t mode, std::wstring_view valueName, uint32_t error) {
   std::wstring text = L"Document mode ";
-  text += std::to_wstring(mode);
+  text += tk::DecimalText(mode);
   text += L" not set for \"";
   text += valueName;
   text += L"\" in FEATURE_BROWSER_EMULATION, error ";
-  text += std::to_wstring(error);
+  text += tk::DecimalText(error);
   text += L"; pages show in the default mode\n";
   return text;
 }

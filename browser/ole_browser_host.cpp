@@ -85,11 +85,6 @@ void OleBrowserHost::TearDown() noexcept {
   object_.Reset();
 }
 
-void OleBrowserHost::Navigate(const std::wstring& url) {
-  OleVariant empty;
-  Navigate(url, empty.Get(), empty.Get(), empty.Get(), empty.Get());
-}
-
 void OleBrowserHost::Navigate(const std::wstring& url, VARIANT* flags, VARIANT* targetFrameName,
                               VARIANT* postData, VARIANT* headers) {
   const OleBstr target(url);

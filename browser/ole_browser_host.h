@@ -26,7 +26,7 @@ class OleBrowserHost final : public BrowserHost {
   OleBrowserHost(const OleBrowserHost&) = delete;
   OleBrowserHost& operator=(const OleBrowserHost&) = delete;
 
-  void Navigate(const std::wstring& url) override;
+  using BrowserHost::Navigate;
   void Navigate(const std::wstring& url, VARIANT* flags, VARIANT* targetFrameName,
                 VARIANT* postData, VARIANT* headers) override;
   void Stop() override;

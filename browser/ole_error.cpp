@@ -2,12 +2,12 @@
 
 #include <oleauto.h>
 
-#include <cwchar>
 #include <utility>
 
 #include "browser/ole_variant.h"
 #include "toolkit/com_ptr.h"
 #include "toolkit/exception.h"
+#include "toolkit/number_text.h"
 
 namespace browser {
 
@@ -32,8 +32,7 @@ std::wstring SystemMessage(HRESULT status) {
 }
 
 std::wstring OleErrorText(std::wstring_view text, HRESULT status) {
-  wchar_t code[16];
-  std::swprintf(code, ARRAYSIZE(code), L"0x%08lX", static_cast<unsigned long>(status));
+  const std::wstring code = tk::HexText8(static_cast<uint32_t>(status));
   text = TrimRight(text);
   if (text.empty()) return std::wstring(L"OLE error ") + code;
   std::wstring message(text);

@@ -5,6 +5,8 @@
 
 #include <exception>
 
+#include "browser/com_interfaces.h"
+
 namespace browser {
 
 namespace {
@@ -48,15 +50,10 @@ tk::ComPtr<OleBrowserEvents> OleBrowserEvents::Create(BrowserEventSink& sink) {
 }
 
 HRESULT OleBrowserEvents::QueryInterface(REFIID iid, void** out) noexcept {
-  if (out == nullptr) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) ||
-      IsEqualIID(iid, DIID_DWebBrowserEvents2)) {
-    *out = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
+  IUnknown* const events = static_cast<IDispatch*>(this);
+  const ComInterface table[] = {
+      {&IID_IUnknown, events}, {&IID_IDispatch, events}, {&DIID_DWebBrowserEvents2, events}};
+  return QueryInterfaceFrom(table, iid, out);
 }
 
 ULONG OleBrowserEvents::AddRef() noexcept {
@@ -106,16 +103,12 @@ HRESULT OleBrowserEvents::Invoke(DISPID id, REFIID, LCID, WORD, DISPPARAMS* para
   }
   if (sink_ == nullptr) return S_OK;
   // A C++ exception must not unwind into the control: the handler's failure
-  // goes to the sink's report instead.
+  // goes to the sink's report instead (a handler may have disconnected it).
   try {
     DISPPARAMS none{};
     Dispatch(id, params != nullptr ? *params : none);
   } catch (...) {
-    try {
-      if (sink_ != nullptr) sink_->ReportException(std::current_exception());
-    } catch (...) {
-      // The report itself failed: there is nowhere left to take it.
-    }
+    if (sink_ != nullptr) sink_->ReportException(std::current_exception());
   }
   return S_OK;
 }

@@ -2,6 +2,8 @@
 
 #include <new>
 
+#include "browser/com_interfaces.h"
+
 namespace browser {
 
 // ---- OleFrame ----
@@ -11,15 +13,12 @@ tk::ComPtr<OleFrame> OleFrame::Create(HWND window) {
 }
 
 HRESULT OleFrame::QueryInterface(REFIID iid, void** out) noexcept {
-  if (out == nullptr) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IOleWindow) ||
-      IsEqualIID(iid, IID_IOleInPlaceUIWindow) || IsEqualIID(iid, IID_IOleInPlaceFrame)) {
-    *out = static_cast<IOleInPlaceFrame*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *out = nullptr;
-  return E_NOINTERFACE;
+  IUnknown* const frame = static_cast<IOleInPlaceFrame*>(this);
+  const ComInterface table[] = {{&IID_IUnknown, frame},
+                                {&IID_IOleWindow, frame},
+                                {&IID_IOleInPlaceUIWindow, frame},
+                                {&IID_IOleInPlaceFrame, frame}};
+  return QueryInterfaceFrom(table, iid, out);
 }
 
 ULONG OleFrame::AddRef() noexcept {
@@ -89,17 +88,13 @@ tk::ComPtr<OleSite> OleSite::Create(HWND window, const RECT& bounds) {
 }
 
 HRESULT OleSite::QueryInterface(REFIID iid, void** out) noexcept {
-  if (out == nullptr) return E_POINTER;
-  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IOleClientSite)) {
-    *out = static_cast<IOleClientSite*>(this);
-  } else if (IsEqualIID(iid, IID_IOleWindow) || IsEqualIID(iid, IID_IOleInPlaceSite)) {
-    *out = static_cast<IOleInPlaceSite*>(this);
-  } else {
-    *out = nullptr;
-    return E_NOINTERFACE;
-  }
-  AddRef();
-  return S_OK;
+  IUnknown* const client = static_cast<IOleClientSite*>(this);
+  IUnknown* const inPlace = static_cast<IOleInPlaceSite*>(this);
+  const ComInterface table[] = {{&IID_IUnknown, client},
+                                {&IID_IOleClientSite, client},
+                                {&IID_IOleWindow, inPlace},
+                                {&IID_IOleInPlaceSite, inPlace}};
+  return QueryInterfaceFrom(table, iid, out);
 }
 
 ULONG OleSite::AddRef() noexcept {

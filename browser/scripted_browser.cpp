@@ -41,11 +41,6 @@ void ScriptedBrowser::Check(ScriptedOperation operation) const {
   if (refused != refusedOperations_.end()) ThrowOleError(refused->second);
 }
 
-void ScriptedBrowser::Navigate(const std::wstring& url) {
-  Check(ScriptedOperation::soNavigate);
-  navigations_.push_back({url, std::nullopt, std::nullopt, std::nullopt, std::nullopt});
-}
-
 void ScriptedBrowser::Navigate(const std::wstring& url, VARIANT* flags, VARIANT* targetFrameName,
                                VARIANT* postData, VARIANT* headers) {
   Check(ScriptedOperation::soNavigate);

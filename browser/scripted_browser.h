@@ -98,7 +98,7 @@ class ScriptedBrowser : public BrowserHost {
   ~ScriptedBrowser() override;
 
   // BrowserHost
-  void Navigate(const std::wstring& url) override;
+  using BrowserHost::Navigate;
   void Navigate(const std::wstring& url, VARIANT* flags, VARIANT* targetFrameName,
                 VARIANT* postData, VARIANT* headers) override;
   void Stop() override;

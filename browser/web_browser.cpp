@@ -1,6 +1,7 @@
 #include "browser/web_browser.h"
 
-#include "toolkit/application.h"
+#include "toolkit/exception.h"
+#include "toolkit/exception_boundary.h"
 #include "toolkit/fault_points.h"
 #include "toolkit/layout.h"
 
@@ -82,12 +83,8 @@ void TWebBrowser::DownloadComplete() {
   OnDownloadComplete(this);
 }
 
-void TWebBrowser::ReportException(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (...) {
-    if (tk::Application != nullptr) tk::Application->HandleException(this);
-  }
+void TWebBrowser::ReportException(std::exception_ptr error) noexcept {
+  tk::CallGuarded(this, [&] { std::rethrow_exception(error); });
 }
 
 void TWebBrowser::SetLayoutProperty(const std::wstring& name, const tk::LayoutValue& value,

@@ -56,7 +56,7 @@ class TWebBrowser : public tk::TWinControl, private BrowserEventSink {
   void NavigateComplete2(IDispatch* pDisp, VARIANT* url) override;
   void DocumentComplete(IDispatch* pDisp, VARIANT* url) override;
   void DownloadComplete() override;
-  void ReportException(std::exception_ptr error) override;
+  void ReportException(std::exception_ptr error) noexcept override;
 
   std::unique_ptr<BrowserHost> host_;
 };

@@ -7,7 +7,8 @@
 
 TForm3* Form3 = nullptr;
 
-TForm3::TForm3(tk::TComponent* owner) : tk::TForm(owner) {
+TForm3::TForm3(tk::TComponent* owner)
+    : tk::TForm(owner), urlCache_(std::make_unique<qv::cache::WinInetUrlCache>()) {
   tk::LayoutBinder binder;
   binder.Field(L"CheckBox2", CheckBox2)
       .Field(L"Label1", Label1)
@@ -36,6 +37,5 @@ void TForm3::Button1Click(tk::TObject* /*sender*/) {
 }
 
 qv::cache::PurgeResult TForm3::CachePurge() {
-  qv::cache::WinInetUrlCache cache;
-  return qv::cache::CachePurge(cache);
+  return qv::cache::CachePurge(*urlCache_);
 }

@@ -2,7 +2,11 @@
 // The cache dialog: two check boxes, a typed confirmation and the list of
 // what each cleaning did. One instance serves every opening of the run.
 
+#include <memory>
+#include <utility>
+
 #include "cache/purge.h"
+#include "cache/url_cache.h"
 #include "toolkit/forms.h"
 #include "toolkit/std_controls.h"
 
@@ -21,8 +25,14 @@ class TForm3 : public tk::TForm {
   void Edit1Change(tk::TObject* sender);
   void Button1Click(tk::TObject* sender);
 
-  // Empties the system's URL cache but for its cookie entries.
+  // Empties the URL cache but for its cookie entries.
   qv::cache::PurgeResult CachePurge();
+  // The cache that cleaning empties from now on; the current user's WinINet
+  // cache until another is given.
+  void SetUrlCache(std::unique_ptr<qv::cache::UrlCache> cache) { urlCache_ = std::move(cache); }
+
+ private:
+  std::unique_ptr<qv::cache::UrlCache> urlCache_;
 };
 
 extern TForm3* Form3;

@@ -7,7 +7,7 @@
 include_guard(GLOBAL)
 
 set(QV_DEPLOYMENT "shipped" CACHE STRING "Deployment file in deploy/ (shipped or demo)")
-set(_qv_deploy_file ${CMAKE_SOURCE_DIR}/deploy/${QV_DEPLOYMENT}.cmake)
+set(_qv_deploy_file ${PROJECT_SOURCE_DIR}/deploy/${QV_DEPLOYMENT}.cmake)
 if(NOT EXISTS ${_qv_deploy_file})
   message(FATAL_ERROR "QV_DEPLOYMENT: no deployment file deploy/${QV_DEPLOYMENT}.cmake")
 endif()

@@ -3,7 +3,7 @@
 # they name (qv_app_units, qv_resources, the engine libraries) are resolved at
 # generation time.
 include_guard(GLOBAL)
-set(QV_APP_MAIN ${CMAKE_SOURCE_DIR}/app/main.cpp)
+set(QV_APP_MAIN ${PROJECT_SOURCE_DIR}/app/main.cpp)
 
 # The one source that differs between variants: the channel number and the
 # document mode (0 for none). Sets <out_var> to its path.
@@ -48,8 +48,8 @@ function(qv_add_resources_variant target)
   add_library(${target} OBJECT ${rc})
   # The program's resources and whatever their build makes come first.
   add_dependencies(${target} qv_resources)
-  file(GLOB program_files CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/pictures/*
-       ${CMAKE_SOURCE_DIR}/resources/layouts/*)
+  file(GLOB program_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/pictures/*
+       ${PROJECT_SOURCE_DIR}/resources/layouts/*)
   set_source_files_properties(${rc} PROPERTIES
     OBJECT_DEPENDS "${files};${program_files};${program_rc}")
 endfunction()

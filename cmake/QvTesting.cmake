@@ -27,60 +27,105 @@
 include_guard(GLOBAL)
 enable_testing()
 
-if(WIN32)
-  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+# GoogleTest: an installed package of the build's own platform if there is one
+# (a cross build searches only its own root, so the host's copy is never
+# taken), otherwise built here from the system's sources. The fuzz flavour
+# builds no test program.
+if(NOT QV_FLAVOUR STREQUAL "fuzz" AND NOT TARGET GTest::gtest)
+  find_package(GTest CONFIG QUIET)
+  if(NOT GTest_FOUND)
+    if(WIN32)
+      set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+    endif()
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/_googletest EXCLUDE_FROM_ALL)
+    # Newer sources name their targets GTest::... themselves.
+    foreach(lib gtest gtest_main gmock)
+      if(NOT TARGET GTest::${lib})
+        add_library(GTest::${lib} ALIAS ${lib})
+      endif()
+    endforeach()
+    message(STATUS "GoogleTest: built from /usr/src/googletest")
+  else()
+    message(STATUS "GoogleTest: ${GTest_DIR}")
+  endif()
 endif()
-set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
-if(NOT TARGET gtest)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/_googletest EXCLUDE_FROM_ALL)
-endif()
+
+# Every test carries one label of what runs it (native, wine; e2e for the
+# real program's checks, which are also wine; fuzz) and takes the longest
+# time limit of its labels:
+#   native 300 s (the sanitizer build is a debug build), wine 300 s,
+#   e2e 900 s (each check starts the real program several times)
+set(QV_TIMEOUT_native 300)
+set(QV_TIMEOUT_wine 300)
+set(QV_TIMEOUT_e2e 900)
+
+# qv_label_test(<test> <label>...): labels and the longest of their limits.
+function(qv_label_test name)
+  set(limit 0)
+  foreach(label IN LISTS ARGN)
+    if(DEFINED QV_TIMEOUT_${label} AND QV_TIMEOUT_${label} GREATER limit)
+      set(limit ${QV_TIMEOUT_${label}})
+    endif()
+  endforeach()
+  set_tests_properties(${name} PROPERTIES LABELS "${ARGN}")
+  if(limit GREATER 0)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${limit})
+  endif()
+endfunction()
 
 set(QV_WINE_STATE ${CMAKE_BINARY_DIR}/wine-state)
 if(QV_FLAVOUR STREQUAL "win64")
-  configure_file(${CMAKE_SOURCE_DIR}/tools/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY
+  configure_file(${PROJECT_SOURCE_DIR}/tools/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
   add_test(NAME wine_session_start
-           COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-session.sh start ${QV_WINE_STATE})
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-session.sh start ${QV_WINE_STATE})
   add_test(NAME wine_session_stop
-           COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-session.sh stop ${QV_WINE_STATE})
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-session.sh stop ${QV_WINE_STATE})
   set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine)
   set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine)
+  qv_label_test(wine_session_start wine)
+  qv_label_test(wine_session_stop wine)
   set(QV_WINE_CACHE_STATE ${CMAKE_BINARY_DIR}/wine-state-cache)
   add_test(NAME wine_cache_session_start
-           COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-session.sh start ${QV_WINE_CACHE_STATE})
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-session.sh start ${QV_WINE_CACHE_STATE})
   add_test(NAME wine_cache_session_stop
-           COMMAND ${CMAKE_SOURCE_DIR}/tools/wine-session.sh stop ${QV_WINE_CACHE_STATE})
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-session.sh stop ${QV_WINE_CACHE_STATE})
   set_tests_properties(wine_cache_session_start PROPERTIES FIXTURES_SETUP wine_cache)
   set_tests_properties(wine_cache_session_stop PROPERTIES FIXTURES_CLEANUP wine_cache)
+  qv_label_test(wine_cache_session_start wine)
+  qv_label_test(wine_cache_session_stop wine)
 endif()
 
 # qv_add_test(NAME SOURCES ... LIBS ... [NO_GTEST_MAIN] [SESSION cache]
-#             [LOCKS desktop|url_cache ...])
+#             [LOCKS desktop|url_cache ...] [LABELS e2e ...])
 function(qv_add_test name)
   if(QV_FLAVOUR STREQUAL "fuzz")
     return()
   endif()
-  cmake_parse_arguments(T "NO_GTEST_MAIN" "SESSION" "SOURCES;LIBS;ARGS;LOCKS" ${ARGN})
+  cmake_parse_arguments(T "NO_GTEST_MAIN" "SESSION" "SOURCES;LIBS;ARGS;LOCKS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_NO_GTEST_MAIN)
-    target_link_libraries(${name} PRIVATE ${T_LIBS} gtest gmock)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   else()
-    target_link_libraries(${name} PRIVATE ${T_LIBS} gtest_main gmock)
+    target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
   endif()
   if(QV_FLAVOUR STREQUAL "native")
     add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
+    qv_label_test(${name} native ${T_LABELS})
   elseif(QV_FLAVOUR STREQUAL "win64")
     add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
+    qv_label_test(${name} wine ${T_LABELS})
     if(T_SESSION STREQUAL "cache")
-      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_cache TIMEOUT 300
+      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_cache
                                               ENVIRONMENT QV_WINE_STATE=${QV_WINE_CACHE_STATE})
     elseif(T_SESSION)
       message(FATAL_ERROR "${name}: no Wine session '${T_SESSION}'")
     else()
-      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
     endif()
     if(T_LOCKS)
       set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
@@ -93,6 +138,7 @@ endfunction()
 function(qv_add_wine_command_test name)
   if(QV_FLAVOUR STREQUAL "win64")
     add_test(NAME ${name} COMMAND ${ARGN})
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine TIMEOUT 300)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
+    qv_label_test(${name} wine)
   endif()
 endfunction()

@@ -1,7 +1,9 @@
-; The per-user installer of one deployment. scripts/package.sh passes every
-; value as a define, taken from the build's package.env:
+; The per-user installer of one deployment. packaging/build-installer.sh
+; passes every value as a define, taken from the build's package.env:
 ;   QV_DEPLOYMENT QV_VERSION QV_COMPANY_NAME QV_INSTALL_FOLDER QV_EXE QV_ICON
 ;   QV_OUTFILE
+; and QV_TARGET, the stub that matches the executable: x86-unicode (the
+; default) for the shipped 32-bit program, amd64-unicode for a 64-bit build.
 ; No administrator rights: everything goes under the user's own profile and
 ; HKCU, so the player can install without asking anyone.
 
@@ -18,9 +20,18 @@
 !insertmacro QV_REQUIRE QV_ICON
 !insertmacro QV_REQUIRE QV_OUTFILE
 
+!ifndef QV_TARGET
+  ; The shipped program is 32-bit; so is its installer, to run wherever it does.
+  !define QV_TARGET x86-unicode
+!endif
+!if "${QV_TARGET}" != "x86-unicode"
+  !if "${QV_TARGET}" != "amd64-unicode"
+    !error "installer.nsi: QV_TARGET is x86-unicode or amd64-unicode, not '${QV_TARGET}'"
+  !endif
+!endif
+
 Unicode true
-; The shipped program is 32-bit; so is the installer, to run wherever it does.
-Target x86-unicode
+Target ${QV_TARGET}
 SetCompressor /SOLID lzma
 ManifestDPIAware true
 RequestExecutionLevel user

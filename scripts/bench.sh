@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds what the benchmarks need (the native benchmark programs, the shipped
-# 32-bit executable), runs every figure script under bench/figures/ and
-# prints one table, one line per figure:
+# 32-bit executable, the 64-bit programs that run under Wine), runs every
+# figure script under bench/figures/ and prints one table, one line per figure:
 #   NAME VALUE UNIT goal OP GOAL met|missed|report|unmeasured
 # The figures, with their spread and run counts, go to build/bench/results.json.
 #   scripts/bench.sh [--quick]   (--quick: tiny counts, to check that they run)
@@ -20,16 +20,22 @@ esac
 jobs="${QV_JOBS:-$(nproc)}"
 native="$root/build/native"
 win32="$root/build/win32"
+win64="$root/build/win64"
 cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BENCHMARKS=ON >/dev/null
 cmake -S "$root" -B "$win32" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-w64-mingw32.cmake" >/dev/null
+# The same configuration as scripts/test.sh gives it: the demo deployment.
+cmake -S "$root" -B "$win64" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BENCHMARKS=ON \
+  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" -DQV_DEPLOYMENT=demo >/dev/null
 cmake --build "$native" -j "$jobs" --target png_bench >/dev/null
 cmake --build "$win32" -j "$jobs" --target quorvale >/dev/null
+cmake --build "$win64" -j "$jobs" --target title_strip_bench purge_bench plain_browser qv_e2e_channel9 handoff_bench >/dev/null
 
 out="$root/build/bench"
 mkdir -p "$out/figures"
 rm -f "$out"/figures/*.json
-export QV_ROOT="$root" QV_BENCH_NATIVE="$native" QV_BENCH_WIN32="$win32" QV_BENCH_QUICK="$quick"
+export QV_ROOT="$root" QV_BENCH_NATIVE="$native" QV_BENCH_WIN32="$win32" QV_BENCH_WIN64="$win64" \
+  QV_BENCH_OUT="$out" QV_BENCH_QUICK="$quick"
 status=0
 outputs=()
 for script in "$root"/bench/figures/*.sh; do

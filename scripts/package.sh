@@ -61,11 +61,6 @@ mkdir -p "$out_parent"
 staging="$(mktemp -d "$out_parent/.packages-staging.XXXXXX")"
 trap 'rm -rf "$staging"' EXIT
 
-# NSIS reads $ as the start of a variable; a literal one is $$.
-nsis_text() {
-  printf '%s' "${1//\$/\$\$}"
-}
-
 # The read-me, with Windows line ends so that every editor shows its lines.
 write_readme() {  # file, install folder, version, company
   sed 's/$/\r/' >"$1" <<EOF
@@ -123,15 +118,8 @@ for name in "${deployments[@]}"; do
   (cd "$content" && zip -q -X -D "$staging/$base.zip" Quorvale.exe README.txt) ||
     fail "zip failed for deployment '$name'"
 
-  if ! "$makensis" -V2 -INPUTCHARSET UTF8 \
-    -DQV_DEPLOYMENT="$(nsis_text "$name")" \
-    -DQV_VERSION="$(nsis_text "$version")" \
-    -DQV_COMPANY_NAME="$(nsis_text "$company")" \
-    -DQV_INSTALL_FOLDER="$(nsis_text "$folder")" \
-    -DQV_EXE="$(nsis_text "$exe")" \
-    -DQV_ICON="$(nsis_text "${env[QV_ICON]}")" \
-    -DQV_OUTFILE="$(nsis_text "$staging/$base-setup.exe")" \
-    "$root/packaging/installer.nsi" >>"$log" 2>&1; then
+  if ! QV_MAKENSIS="$makensis" "$root/packaging/build-installer.sh" "$build/package.env" \
+    "$staging/$base-setup.exe" >>"$log" 2>&1; then
     fail "makensis failed for deployment '$name' (log: $log)"
   fi
   staged+=("$base.zip" "$base-setup.exe")

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Builds the three flavours and runs every test: native unit tests, the win32
-# executable's inspection, the win64 programs under 64-bit Wine, and a
-# bounded run of each fuzz target (build/native-fuzz, clang with libFuzzer);
-# then a short soak, the benchmarks once with tiny counts, and the packages'
-# contents.
+# Builds the three flavours (warnings are errors), checks formatting and
+# clang-tidy, and runs every test: native unit tests, the win32 executable's
+# inspection, the win64 programs under 64-bit Wine, and a bounded run of each
+# fuzz target (build/native-fuzz, clang with libFuzzer); then a short soak,
+# the benchmarks once with tiny counts, and the packages' contents.
 #   scripts/test.sh            (uses build/ beside the sources)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+# This run's wall time goes to build/test-time.json when it ends, with whether
+# it started without build/ (from a clean clone); the test_time benchmark
+# figure reports the last one recorded.
+started=$(date +%s)
+clean=false
+[[ -d "$root/build" ]] || clean=true
 "$root/scripts/install-deps.sh"
 
 jobs="${QV_JOBS:-$(nproc)}"
@@ -17,7 +23,8 @@ configure() {  # dir, extra args...
 configure native -DQV_BENCHMARKS=ON
 configure native-asan -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 CC=clang-14 CXX=clang++-14 configure native-fuzz -DQV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
-configure win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" -DQV_DEPLOYMENT=demo
+configure win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" -DQV_DEPLOYMENT=demo \
+  -DQV_BENCHMARKS=ON
 configure win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-w64-mingw32.cmake"
 
 for dir in native native-asan native-fuzz win64 win32; do
@@ -26,6 +33,11 @@ for dir in native native-asan native-fuzz win64 win32; do
 done
 
 status=0
+# Formatting and clang-tidy over the program's sources; the compilers already
+# treat every warning as an error.
+echo "== lint"
+QV_JOBS="$jobs" "$root/scripts/lint.sh" "$root/build/win64" || status=1
+
 for dir in native native-asan native-fuzz win32 win64; do
   echo "== testing $dir"
   ctest --test-dir "$root/build/$dir" --output-on-failure -j "$jobs" || status=1
@@ -45,4 +57,9 @@ echo "== benchmarks (quick)"
 # build (build/package-shipped) is the one extra build this adds.
 echo "== packages"
 QV_JOBS="$jobs" "$root/scripts/test-packages.sh" || status=1
+
+mkdir -p "$root/build"
+printf '{"seconds": %d, "clean_clone": %s, "status": %d, "finished": "%s", "jobs": %d}\n' \
+  $(($(date +%s) - started)) "$clean" "$status" "$(date -u +%Y-%m-%dT%H:%M:%SZ)" "$jobs" \
+  >"$root/build/test-time.json"
 exit $status

@@ -1,23 +1,18 @@
 #include "toolkit/application.h"
 
-#include <ole2.h>
-
+#include "toolkit/exception_boundary.h"
 #include "toolkit/forms.h"
 
 namespace tk {
 
 TApplication* Application = nullptr;
 
-TApplication::TApplication(TComponent* owner) : TComponent(owner) {
-  HRESULT hr = OleInitialize(nullptr);
-  oleInitialized_ = SUCCEEDED(hr);
-  if (!oleInitialized_) throw EOleError(L"Cannot initialise OLE on the user-interface thread", hr);
-}
+TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
 
 TApplication::~TApplication() {
-  // The forms and their browser controls go before the apartment does.
+  // The forms and their browser controls go before the apartment, a member,
+  // does; the base class would free them only after it.
   while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
-  if (oleInitialized_) OleUninitialize();
 }
 
 void TApplication::Initialize() {
@@ -52,12 +47,7 @@ void TApplication::Run() {
       break;
     }
     bool handled = false;
-    try {
-      OnMessage(msg, handled);
-    } catch (...) {
-      HandleException(this);
-      continue;
-    }
+    if (!CallGuarded(this, [&] { OnMessage(msg, handled); })) continue;
     if (!handled) DispatchOne(msg);
   }
 }
@@ -70,23 +60,14 @@ bool TApplication::ProcessMessage() {
     return true;
   }
   bool handled = false;
-  try {
-    OnMessage(msg, handled);
-  } catch (...) {
-    HandleException(this);
-    return true;
-  }
+  if (!CallGuarded(this, [&] { OnMessage(msg, handled); })) return true;
   if (!handled) DispatchOne(msg);
   return true;
 }
 
 void TApplication::DispatchOne(const MSG& msg) {
-  try {
-    if (HandleDialogKey(msg)) return;
-  } catch (...) {
-    HandleException(this);
-    return;
-  }
+  bool used = false;
+  if (!CallGuarded(this, [&] { used = HandleDialogKey(msg); }) || used) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
 }

@@ -11,6 +11,7 @@
 #include "toolkit/event.h"
 #include "toolkit/exception.h"
 #include "toolkit/exception_text.h"
+#include "toolkit/ole_apartment.h"
 
 namespace tk {
 
@@ -72,9 +73,10 @@ class TApplication : public TComponent {
   void DispatchOne(const MSG& msg);
   void Report(TObject* sender, const Exception& error);
 
+  // First, so that it is made before and undone after everything else.
+  OleApartment apartment_;
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
-  bool oleInitialized_ = false;
 };
 
 extern TApplication* Application;

@@ -5,6 +5,7 @@
 
 #include "toolkit/exception.h"
 #include "toolkit/fault_points.h"
+#include "toolkit/number_text.h"
 #include "toolkit/png/png_decoder.h"
 
 namespace tk {
@@ -45,7 +46,7 @@ BITMAPINFO TopDown24(int width, int height) {
 
 GdiObject<HBITMAP> CreateSection24(int width, int height, uint8_t*& bits) {
   if (width <= 0 || height <= 0 || width > kMaxBitmapDimension || height > kMaxBitmapDimension) {
-    throw Exception(L"Bitmap size " + std::to_wstring(width) + L" x " + std::to_wstring(height) +
+    throw Exception(L"Bitmap size " + DecimalText(width) + L" x " + DecimalText(height) +
                     L" is not supported");
   }
   BITMAPINFO info = TopDown24(width, height);
@@ -72,7 +73,7 @@ BmpLayout CheckBmp(std::span<const uint8_t> bytes) {
   const uint32_t offBits = ReadU32(bytes, 10);
   const uint32_t headerSize = ReadU32(bytes, kFileHeader);
   if (headerSize < sizeof(BITMAPINFOHEADER) || headerSize > 1024) {
-    Damaged(L"unsupported header of " + std::to_wstring(headerSize) + L" bytes");
+    Damaged(L"unsupported header of " + DecimalText(headerSize) + L" bytes");
   }
   if (kFileHeader + headerSize > bytes.size()) Damaged(L"the header is cut off");
   const auto width = static_cast<int32_t>(ReadU32(bytes, 18));
@@ -86,10 +87,10 @@ BmpLayout CheckBmp(std::span<const uint8_t> bytes) {
   if (width <= 0 || height == 0 || height == INT32_MIN) Damaged(L"no picture size");
   const int32_t rows = height < 0 ? -height : height;
   if (width > kMaxBitmapDimension || rows > kMaxBitmapDimension) {
-    throw Exception(L"Bitmap size " + std::to_wstring(width) + L" x " + std::to_wstring(rows) +
+    throw Exception(L"Bitmap size " + DecimalText(width) + L" x " + DecimalText(rows) +
                     L" is not supported");
   }
-  if (planes != 1) Damaged(L"plane count " + std::to_wstring(planes));
+  if (planes != 1) Damaged(L"plane count " + DecimalText(planes));
   bool formatOk = false;
   switch (compression) {
     case kBiRgb:
@@ -108,8 +109,8 @@ BmpLayout CheckBmp(std::span<const uint8_t> bytes) {
       break;
   }
   if (!formatOk) {
-    Damaged(L"unsupported format (" + std::to_wstring(bpp) + L" bits, compression " +
-            std::to_wstring(compression) + L")");
+    Damaged(L"unsupported format (" + DecimalText(bpp) + L" bits, compression " +
+            DecimalText(compression) + L")");
   }
 
   uint64_t tableBytes = 0;
@@ -267,7 +268,7 @@ TColor TBitmap::TransparentColor() const {
 
 COLORREF TBitmap::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) {
-    throw Exception(L"Pixel " + std::to_wstring(x) + L", " + std::to_wstring(y) +
+    throw Exception(L"Pixel " + DecimalText(x) + L", " + DecimalText(y) +
                     L" lies outside the bitmap");
   }
   GdiFlush();

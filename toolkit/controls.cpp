@@ -1,12 +1,13 @@
 #include "toolkit/controls.h"
 
+#include <commctrl.h>
 #include <windowsx.h>
 
 #include <algorithm>
 
-#include "toolkit/application.h"
 #include "toolkit/dc_owners.h"
 #include "toolkit/exception.h"
+#include "toolkit/exception_boundary.h"
 #include "toolkit/layout.h"
 
 namespace tk {
@@ -14,6 +15,7 @@ namespace tk {
 namespace {
 
 constexpr wchar_t kControlProp[] = L"tk.control";
+constexpr UINT_PTR kSubclassId = 1;
 
 TShiftState ShiftFromKeys(WPARAM keys) {
   TShiftState shift = 0;
@@ -112,7 +114,7 @@ POINT TControl::ClientToScreen(POINT point) const {
   // A top-level window: the system knows where its client area lies.
   const auto* window = dynamic_cast<const TWinControl*>(this);
   if (window != nullptr && window->HandleAllocated()) {
-    ::ClientToScreen(const_cast<TWinControl*>(window)->Handle(), &point);
+    ::ClientToScreen(window->ExistingHandle(), &point);
   }
   return point;
 }
@@ -308,10 +310,15 @@ void TWinControl::CreateWnd() {
                               params.WndParent, nullptr, instance, this);
   if (hwnd == nullptr) throw Exception(L"Cannot create window " + Name());
   if (params.SystemClass) {
+    if (SetPropW(hwnd, kControlProp, this) == FALSE ||
+        SetWindowSubclass(hwnd, &SubclassProc, kSubclassId, reinterpret_cast<DWORD_PTR>(this)) ==
+            FALSE) {
+      RemovePropW(hwnd, kControlProp);
+      DestroyWindow(hwnd);
+      throw Exception(L"Cannot subclass window " + Name());
+    }
     handle_ = hwnd;
-    SetPropW(hwnd, kControlProp, this);
-    systemProc_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&StaticWndProc)));
+    systemClass_ = true;
   }
   UpdateFont();
 }
@@ -319,9 +326,8 @@ void TWinControl::CreateWnd() {
 void TWinControl::DestroyWnd() {
   if (handle_ == nullptr) return;
   HWND hwnd = handle_;
-  if (systemProc_ != nullptr) {
-    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
-  }
+  // The destruction's own messages go to the system class alone.
+  if (systemClass_) RemoveWindowSubclass(hwnd, &SubclassProc, kSubclassId);
   RemovePropW(hwnd, kControlProp);
   handle_ = nullptr;
   DestroyWindow(hwnd);
@@ -332,35 +338,42 @@ void TWinControl::UpdateFont() {
     SendMessageW(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(Font().Handle()), FALSE);
 }
 
-LRESULT CALLBACK TWinControl::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK TWinControl::StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam,
+                                            LPARAM lParam) noexcept {
   TWinControl* control = FromHandle(hwnd);
   if (control == nullptr && msg == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
     control = static_cast<TWinControl*>(create->lpCreateParams);
+    // A window that could not find its control again must not be made.
+    if (SetPropW(hwnd, kControlProp, control) == FALSE) return FALSE;
     control->handle_ = hwnd;
-    SetPropW(hwnd, kControlProp, control);
   }
   if (control == nullptr) return DefWindowProcW(hwnd, msg, wParam, lParam);
+  return control->Route(hwnd, msg, wParam, lParam);
+}
+
+LRESULT CALLBACK TWinControl::SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                           UINT_PTR /*id*/, DWORD_PTR data) noexcept {
+  auto* control = reinterpret_cast<TWinControl*>(data);
+  const LRESULT result = control->Route(hwnd, msg, wParam, lParam);
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(hwnd, &SubclassProc, kSubclassId);
+  return result;
+}
+
+LRESULT TWinControl::Route(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept {
   TMessage message{msg, wParam, lParam, 0};
-  // No exception may cross the system's frames: show it here, as the
-  // application's loop would, and go on with the next message.
-  try {
-    control->WindowProc(message);
-  } catch (...) {
-    if (Application != nullptr) Application->HandleException(control);
-  }
+  CallGuarded(this, [&] { WindowProc(message); });
   if (msg == WM_NCDESTROY) {
     RemovePropW(hwnd, kControlProp);
-    control->handle_ = nullptr;
+    handle_ = nullptr;
   }
   return message.Result;
 }
 
 void TWinControl::DefaultHandler(TMessage& message) {
   if (handle_ == nullptr) return;
-  if (systemProc_ != nullptr) {
-    message.Result =
-        CallWindowProcW(systemProc_, handle_, message.Msg, message.WParam, message.LParam);
+  if (systemClass_) {
+    message.Result = DefSubclassProc(handle_, message.Msg, message.WParam, message.LParam);
   } else {
     message.Result = DefWindowProcW(handle_, message.Msg, message.WParam, message.LParam);
   }
@@ -369,7 +382,7 @@ void TWinControl::DefaultHandler(TMessage& message) {
 void TWinControl::WndProc(TMessage& message) {
   switch (message.Msg) {
     case WM_PAINT:
-      if (systemProc_ == nullptr) {
+      if (!systemClass_) {
         // The paint ends, and the window is valid, whatever the painting
         // raises: an invalid window would be painted (and fail) again inside
         // the error display's own message loop.
@@ -381,7 +394,7 @@ void TWinControl::WndProc(TMessage& message) {
       }
       break;
     case WM_ERASEBKGND:
-      if (systemProc_ == nullptr && PaintsOwnBackground()) {
+      if (!systemClass_ && PaintsOwnBackground()) {
         message.Result = 1;  // painted with the rest in WM_PAINT, without flicker
         return;
       }

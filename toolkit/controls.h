@@ -138,7 +138,8 @@ struct TCreateParams {
   DWORD ExStyle = 0;
   int X = 0, Y = 0, Width = 0, Height = 0;
   HWND WndParent = nullptr;
-  // Set for the system's own controls (EDIT, BUTTON, ...) that we subclass.
+  // Set for the system's own controls (EDIT, BUTTON, ...), which are
+  // subclassed rather than registered.
   bool SystemClass = false;
 };
 
@@ -149,6 +150,8 @@ class TWinControl : public TControl {
 
   HWND Handle();  // creates the window (and its parents') when needed
   bool HandleAllocated() const { return handle_ != nullptr; }
+  // The window if it has been made, else null: never makes it.
+  HWND ExistingHandle() const { return handle_; }
   void CreateHandleTree();  // this window and every windowed child
 
   const std::vector<TControl*>& Controls() const { return controls_; }
@@ -204,14 +207,20 @@ class TWinControl : public TControl {
   void UpdateFont();
 
  private:
-  static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
+  // The toolkit's hook in a system class's window, through the common
+  // controls' subclassing.
+  static LRESULT CALLBACK SubclassProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR data) noexcept;
+  // One message through WindowProc, inside the exception boundary.
+  LRESULT Route(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
   void DispatchMouse(TMessage& message);
   HBRUSH BackgroundBrush();
   TControl* GraphicControlAt(int x, int y) const;
   void SetPointerControl(TControl* control);
 
   HWND handle_ = nullptr;
-  WNDPROC systemProc_ = nullptr;
+  bool systemClass_ = false;  // subclassed, with the class's own procedure behind
   std::vector<TControl*> controls_;
   TControl* pointerControl_ = nullptr;  // graphic child under the pointer
   TControl* captureControl_ = nullptr;  // graphic child that holds the mouse

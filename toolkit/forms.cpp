@@ -6,6 +6,7 @@
 
 #include "toolkit/application.h"
 #include "toolkit/exception.h"
+#include "toolkit/exception_boundary.h"
 
 namespace tk {
 
@@ -43,20 +44,60 @@ DWORD ExStyleFor(TBorderStyle border) {
   return border == bsDialog ? WS_EX_DLGMODALFRAME : 0;
 }
 
-struct DisabledWindows {
-  DWORD threadId;
-  HWND keep;
-  std::vector<HWND> windows;
+// The other windows of the thread, disabled while a modal form runs and
+// enabled again when this goes, however the modal run ends.
+class DisabledWindows {
+ public:
+  explicit DisabledWindows(HWND keep) : keep_(keep) {
+    EnumThreadWindows(GetCurrentThreadId(), &DisableOne, reinterpret_cast<LPARAM>(this));
+    if (failed_) {
+      EnableAll();
+      throw EOutOfResources(L"Out of memory");
+    }
+  }
+  ~DisabledWindows() { EnableAll(); }
+  DisabledWindows(const DisabledWindows&) = delete;
+  DisabledWindows& operator=(const DisabledWindows&) = delete;
+
+ private:
+  // Called by the system: must not throw. A window is disabled only once it
+  // is on the list that enables it again.
+  static BOOL CALLBACK DisableOne(HWND hwnd, LPARAM param) noexcept {
+    auto* self = reinterpret_cast<DisabledWindows*>(param);
+    if (hwnd == self->keep_ || IsWindowVisible(hwnd) == FALSE || IsWindowEnabled(hwnd) == FALSE) {
+      return TRUE;
+    }
+    try {
+      self->windows_.push_back(hwnd);
+    } catch (...) {
+      self->failed_ = true;
+      return FALSE;
+    }
+    EnableWindow(hwnd, FALSE);
+    return TRUE;
+  }
+
+  void EnableAll() noexcept {
+    for (HWND hwnd : windows_) EnableWindow(hwnd, TRUE);
+    windows_.clear();
+  }
+
+  HWND keep_;
+  std::vector<HWND> windows_;
+  bool failed_ = false;
 };
 
-BOOL CALLBACK DisableOne(HWND hwnd, LPARAM param) {
-  auto* state = reinterpret_cast<DisabledWindows*>(param);
-  if (hwnd != state->keep && IsWindowVisible(hwnd) != FALSE && IsWindowEnabled(hwnd) != FALSE) {
-    EnableWindow(hwnd, FALSE);
-    state->windows.push_back(hwnd);
-  }
-  return TRUE;
-}
+// Up for as long as this lives.
+class RaisedFlag {
+ public:
+  explicit RaisedFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RaisedFlag() { flag_ = false; }
+  RaisedFlag(const RaisedFlag&) = delete;
+  RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+ private:
+  bool& flag_;
+};
 
 }  // namespace
 
@@ -177,8 +218,9 @@ void TForm::CreateParams(TCreateParams& params) {
 
 void TForm::CreateWnd() {
   TWinControl::CreateWnd();
-  if (TransparentColor) {
-    SetLayeredWindowAttributes(Handle(), ColorToRGB(TransparentColorValue), 0, LWA_COLORKEY);
+  if (TransparentColor && SetLayeredWindowAttributes(Handle(), ColorToRGB(TransparentColorValue), 0,
+                                                     LWA_COLORKEY) == FALSE) {
+    throw Exception(L"Cannot set the transparent colour of window " + Name());
   }
 }
 
@@ -234,25 +276,23 @@ void TForm::Close() {
 
 int TForm::ShowModal() {
   ModalResult = mrNone;
-  DisabledWindows disabled{GetCurrentThreadId(), Handle(), {}};
-  EnumThreadWindows(disabled.threadId, &DisableOne, reinterpret_cast<LPARAM>(&disabled));
-  inModalLoop_ = true;
-  Show();
   bool quit = false;
-  while (ModalResult == mrNone && Visible()) {
-    if (Application == nullptr) break;
-    if (!Application->ProcessMessage()) WaitMessage();
-    if (Application->Terminated()) {
-      quit = true;
-      break;
+  {
+    DisabledWindows disabled(Handle());
+    RaisedFlag modal(inModalLoop_);
+    Show();
+    while (ModalResult == mrNone && Visible()) {
+      if (Application == nullptr) break;
+      if (!Application->ProcessMessage()) WaitMessage();
+      if (Application->Terminated()) {
+        quit = true;
+        break;
+      }
     }
   }
-  inModalLoop_ = false;
-  for (HWND hwnd : disabled.windows) EnableWindow(hwnd, TRUE);
   Hide();
   if (quit) PostQuitMessage(0);
-  int result = ModalResult == mrNone ? mrCancel : ModalResult;
-  return result;
+  return ModalResult == mrNone ? mrCancel : ModalResult;
 }
 
 namespace {
@@ -389,11 +429,7 @@ bool HandleDialogKey(const MSG& msg) {
 }
 
 void TForm::DoCreate() {
-  try {
-    OnCreate(this);
-  } catch (...) {
-    if (Application != nullptr) Application->HandleException(this);
-  }
+  CallGuarded(this, [this] { OnCreate(this); });
 }
 
 void TForm::WndProc(TMessage& message) {

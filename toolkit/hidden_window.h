@@ -4,26 +4,32 @@
 
 #include <windows.h>
 
+#include "toolkit/event.h"
+#include "toolkit/object.h"
+
 namespace tk {
+
+// One message of a hidden window: set `handled` and `result` to answer it,
+// leave `handled` false to let the system's default handling answer.
+using THiddenMessageEvent = Event<UINT, WPARAM, LPARAM, LRESULT&, bool&>;
 
 class HiddenWindow {
  public:
-  // Registers the class on first use; the owner is kept with the window.
-  HiddenWindow(const wchar_t* className, WNDPROC procedure, void* owner);
+  // Registers the class on first use. Every message from the window's own
+  // creation on goes to `onMessage`; what it throws is reported with
+  // `sender` and the message gets the default handling.
+  HiddenWindow(const wchar_t* className, TObject* sender, THiddenMessageEvent onMessage);
   ~HiddenWindow();
   HiddenWindow(const HiddenWindow&) = delete;
   HiddenWindow& operator=(const HiddenWindow&) = delete;
 
   HWND Handle() const { return handle_; }
 
-  // The owner given at creation; null for messages sent while the window is
-  // still being created.
-  template <typename T>
-  static T* OwnerOf(HWND hwnd) {
-    return reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-  }
-
  private:
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
+
+  TObject* sender_;
+  THiddenMessageEvent onMessage_;
   HWND handle_ = nullptr;
 };
 

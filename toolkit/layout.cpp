@@ -3,12 +3,14 @@
 #include <cctype>
 #include <limits>
 
+#include "toolkit/number_text.h"
+
 namespace tk {
 
 namespace {
 
 Exception LayoutError(int line, const std::wstring& what) {
-  return Exception(L"Layout error at line " + std::to_wstring(line) + L": " + what);
+  return Exception(L"Layout error at line " + DecimalText(line) + L": " + what);
 }
 
 bool IsIdentStart(char c) {
@@ -34,8 +36,8 @@ class Parser {
   LayoutObject ParseObject(int level) {
     if (Word() != "object") throw LayoutError(line_, L"'object' expected");
     if (level > kLayoutMaxNesting) {
-      throw LayoutError(line_, L"objects nested more than " + std::to_wstring(kLayoutMaxNesting) +
-                                   L" levels deep");
+      throw LayoutError(
+          line_, L"objects nested more than " + DecimalText(kLayoutMaxNesting) + L" levels deep");
     }
     LayoutObject object;
     object.name = WideFromUtf8(Word());
@@ -220,7 +222,7 @@ bool LayoutValue::AsBoolean() const {
 std::wstring LayoutValue::Describe() const {
   switch (kind_) {
     case lvInteger:
-      return std::to_wstring(integer_);
+      return DecimalText(integer_);
     case lvString:
       return L"'" + text_ + L"'";
     case lvIdentifier:

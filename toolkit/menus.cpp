@@ -65,21 +65,18 @@ void TPopupMenu::AddLayoutChild(TComponent* child) {
 }
 
 HWND TPopupMenu::OwnerWindow() {
-  if (!owner_) owner_ = std::make_unique<HiddenWindow>(kOwnerClass, &OwnerProc, this);
+  if (!owner_) {
+    owner_ = std::make_unique<HiddenWindow>(
+        kOwnerClass, this, THiddenMessageEvent::Bind<&TPopupMenu::OwnerMessage>(this));
+  }
   return owner_->Handle();
 }
 
-LRESULT CALLBACK TPopupMenu::OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* menu = HiddenWindow::OwnerOf<TPopupMenu>(hwnd);
-  if (msg == WM_INITMENUPOPUP && menu != nullptr &&
-      menu->open_ == reinterpret_cast<HMENU>(wParam)) {
-    // Handlers must not throw into the system's menu loop.
-    try {
-      menu->OnPopupOpened(menu, menu->open_);
-    } catch (...) {
-    }
+void TPopupMenu::OwnerMessage(UINT msg, WPARAM wParam, LPARAM /*lParam*/, LRESULT& /*result*/,
+                              bool& /*handled*/) {
+  if (msg == WM_INITMENUPOPUP && open_ != nullptr && open_ == reinterpret_cast<HMENU>(wParam)) {
+    OnPopupOpened(this, open_);
   }
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 void TPopupMenu::Popup(int x, int y) {
@@ -88,7 +85,9 @@ void TPopupMenu::Popup(int x, int y) {
   for (TMenuItem* item : items_) {
     if (item->Visible) {
       UINT flags = MF_STRING | (item->Enabled ? MF_ENABLED : MF_GRAYED);
-      AppendMenuW(menu.Get(), flags, id, item->MenuText().c_str());
+      if (AppendMenuW(menu.Get(), flags, id, item->MenuText().c_str()) == FALSE) {
+        throw EOutOfResources(L"Cannot add an item to a menu");
+      }
     }
     ++id;
   }

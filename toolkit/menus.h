@@ -53,7 +53,7 @@ class TPopupMenu : public TComponent {
 
  private:
   HWND OwnerWindow();
-  static LRESULT CALLBACK OwnerProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void OwnerMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result, bool& handled);
 
   std::vector<TMenuItem*> items_;
   std::unique_ptr<HiddenWindow> owner_;

@@ -116,7 +116,7 @@ void TEdit::CreateWnd() {
 
 std::wstring TEdit::Text() const {
   if (!HandleAllocated()) return Caption();
-  HWND hwnd = const_cast<TEdit*>(this)->Handle();
+  HWND hwnd = ExistingHandle();
   int length = GetWindowTextLengthW(hwnd);
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
   int got = GetWindowTextW(hwnd, text.data(), length + 1);
@@ -176,7 +176,7 @@ void TCheckBox::CreateWnd() {
 
 bool TCheckBox::Checked() const {
   if (!HandleAllocated()) return checked_;
-  return SendMessageW(const_cast<TCheckBox*>(this)->Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  return SendMessageW(ExistingHandle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void TCheckBox::SetChecked(bool checked) {

@@ -2,7 +2,6 @@
 
 #include <shellapi.h>
 
-#include "toolkit/application.h"
 #include "toolkit/exception.h"
 #include "toolkit/hidden_window.h"
 #include "toolkit/layout.h"
@@ -27,7 +26,10 @@ TTrayIcon::~TTrayIcon() {
 }
 
 HWND TTrayIcon::CallbackWindow() {
-  if (!window_) window_ = std::make_unique<HiddenWindow>(kTrayClass, &WindowProc, this);
+  if (!window_) {
+    window_ = std::make_unique<HiddenWindow>(
+        kTrayClass, this, THiddenMessageEvent::Bind<&TTrayIcon::WindowMessage>(this));
+  }
   return window_->Handle();
 }
 
@@ -44,11 +46,13 @@ void TTrayIcon::LoadIcon(const std::wstring& resourceName) {
     data.uID = kIconId;
     data.uFlags = NIF_ICON;
     data.hIcon = icon_;
-    Shell_NotifyIconW(NIM_MODIFY, &data);
+    if (Shell_NotifyIconW(NIM_MODIFY, &data) == FALSE) {
+      throw Exception(L"Cannot change the icon in the notification area");
+    }
   }
 }
 
-bool TTrayIcon::AddIcon() {
+void TTrayIcon::AddIcon() {
   NOTIFYICONDATAW data{};
   data.cbSize = sizeof(data);
   data.hWnd = CallbackWindow();
@@ -58,7 +62,7 @@ bool TTrayIcon::AddIcon() {
   data.hIcon = icon_;
   lstrcpynW(data.szTip, Hint.c_str(), static_cast<int>(std::size(data.szTip)));
   added_ = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
-  return added_;
+  if (!added_) throw Exception(L"Cannot add the icon to the notification area");
 }
 
 void TTrayIcon::RemoveIcon() {
@@ -67,18 +71,20 @@ void TTrayIcon::RemoveIcon() {
   data.cbSize = sizeof(data);
   data.hWnd = window_->Handle();
   data.uID = kIconId;
+  // Not checked: a restarted shell has lost the icon already, and this also
+  // runs in the destructor.
   Shell_NotifyIconW(NIM_DELETE, &data);
   added_ = false;
 }
 
 void TTrayIcon::SetVisible(bool visible) {
   if (visible == visible_) return;
-  visible_ = visible;
   if (visible) {
     AddIcon();
   } else {
     RemoveIcon();
   }
+  visible_ = visible;
 }
 
 void TTrayIcon::Notify(LPARAM event) {
@@ -98,27 +104,21 @@ void TTrayIcon::Notify(LPARAM event) {
   }
 }
 
-LRESULT CALLBACK TTrayIcon::WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  auto* tray = HiddenWindow::OwnerOf<TTrayIcon>(hwnd);
-  if (tray != nullptr) {
-    if (msg == kCallbackMessage) {
-      try {
-        tray->Notify(lParam);
-      } catch (...) {
-        if (Application != nullptr) Application->HandleException(tray);
-      }
-      return 0;
-    }
-    if (msg == tray->taskbarCreated_ && tray->visible_) {
-      // A restarted shell has lost the icon, but one that kept it refuses a
-      // second add: take it out first, so that it is there once and hiding
-      // can still remove it.
-      tray->RemoveIcon();
-      tray->AddIcon();
-      return 0;
-    }
+void TTrayIcon::WindowMessage(UINT msg, WPARAM /*wParam*/, LPARAM lParam, LRESULT& result,
+                              bool& handled) {
+  if (msg == kCallbackMessage) {
+    handled = true;
+    result = 0;
+    Notify(lParam);
+  } else if (msg == taskbarCreated_ && visible_) {
+    handled = true;
+    result = 0;
+    // A restarted shell has lost the icon, but one that kept it refuses a
+    // second add: take it out first, so that it is there once and hiding
+    // can still remove it.
+    RemoveIcon();
+    AddIcon();
   }
-  return DefWindowProcW(hwnd, msg, wParam, lParam);
 }
 
 void TTrayIcon::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,

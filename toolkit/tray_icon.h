@@ -38,9 +38,9 @@ class TTrayIcon : public TComponent {
                          LayoutContext& context) override;
 
  private:
-  static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+  void WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result, bool& handled);
   void Notify(LPARAM event);
-  bool AddIcon();
+  void AddIcon();
   void RemoveIcon();
 
   std::unique_ptr<HiddenWindow> window_;

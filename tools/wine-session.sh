@@ -3,6 +3,8 @@
 # wineserver and one Xvfb display.
 #   wine-session.sh start STATE_DIR
 #   wine-session.sh stop STATE_DIR
+# With QV_SESSION_DISPLAY set (a display someone else runs, e.g. the desktop's
+# own) the session uses that display and starts and stops no Xvfb.
 set -euo pipefail
 cmd="${1:?start|stop}"
 state="${2:?state directory}"
@@ -26,9 +28,14 @@ start)
   # Sessions of other test runs may start at the same moment: a display
   # number is ours only once our server has claimed it (the X server takes
   # its lock file exclusively and says on -displayfd when it is ready).
-  display=""
+  display="${QV_SESSION_DISPLAY:-}"
+  command -v Xvfb >/dev/null || [[ -n "$display" ]] ||
+    { echo "wine-session: Xvfb is not installed (scripts/install-deps.sh)" >&2; exit 1; }
+  tried=""
   for n in $(seq 90 140); do
+    [[ -n "$display" ]] && break
     [[ -e "/tmp/.X11-unix/X$n" || -e "/tmp/.X$n-lock" ]] && continue
+    tried=":$n"
     rm -f "$state/xvfb.ready"
     # A service that inherits a pipe keeps it open forever: detach them all.
     Xvfb ":$n" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp \
@@ -46,19 +53,38 @@ start)
     fi
     kill "$pid" >/dev/null 2>&1 || true
   done
-  [[ -n "$display" ]] || { echo "no free X display" >&2; exit 1; }
+  if [[ -z "$display" && -z "$tried" ]]; then
+    echo "wine-session: no free X display (:90 to :140 are all taken)" >&2
+    exit 1
+  elif [[ -z "$display" ]]; then
+    echo "wine-session: Xvfb did not start on any free display (last tried $tried)" >&2
+    exit 1
+  fi
   # wineserver runs inside the prefix directory, so it must exist first;
   # the first Wine program fills it.
   mkdir -p "$state/prefix"
   export WINEPREFIX="$state/prefix" DISPLAY="$display" WINEDEBUG=-all
   # No Mono or Gecko installer dialogs: neither package is available here.
-  WINEDLLOVERRIDES="mscoree=d;mshtml=d" wineserver -p </dev/null >/dev/null 2>&1
+  WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d" wineserver -p </dev/null >/dev/null 2>&1
   # Wine initialises a new prefix by itself before it runs the first program.
   # An explicit "wineboot -i" on top of that would run the initialisation a
   # second time and start a second services.exe, after which every start of
   # the RpcSs service times out (10 s per OLE start-up and per navigation of
   # the WebBrowser control). So the first program is a no-op.
-  WINEDLLOVERRIDES="mscoree=d;mshtml=d" "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1
+  WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d" "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1
+  # Nothing a test does may reach this machine's home folder, which other
+  # runs share: a new prefix links the user's Desktop, Documents and the like
+  # to $HOME, and winemenubuilder turns every shortcut made in the Start menu
+  # or on the desktop into menu entries and icons under ~/.local and
+  # ~/.config. The folders become the prefix's own and winemenubuilder is off.
+  for link in "$WINEPREFIX/drive_c/users/"*/*; do
+    if [[ -L "$link" ]]; then
+      rm -f "$link"
+      mkdir "$link"
+    fi
+  done
+  "$wine" reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' /f \
+    </dev/null >/dev/null 2>&1
   # Chinese captions: link Tahoma to the CJK font the machine has, as a
   # Chinese Windows links it to its own.
   "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \

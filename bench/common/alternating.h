@@ -55,12 +55,22 @@ inline Summary Summarise(const std::vector<double>& values) {
           *std::max_element(values.begin(), values.end())};
 }
 
+// The median over the rounds of numerator's time to denominator's.
+inline double MedianRatio(const std::vector<std::vector<double>>& times, size_t numerator,
+                          size_t denominator) {
+  std::vector<double> ratios;
+  for (const auto& round : times) ratios.push_back(round[numerator] / round[denominator]);
+  return Quantile(ratios, 0.5);
+}
+
 // One figure as a JSON line for bench/report.py: a ratio of numerator's time
 // to denominator's, per round. op and goal are empty for a figure that is
-// reported without a goal.
+// reported without a goal; extraJson, when given, is more members of the
+// object ("\"key\": value, ...").
 inline void PrintRatioFigure(const std::string& name, const std::vector<std::vector<double>>& times,
                              size_t numerator, size_t denominator, int callsPerRound,
-                             const std::string& op, const std::string& goal) {
+                             const std::string& op, const std::string& goal,
+                             const std::string& extraJson = "") {
   std::vector<double> ratios;
   std::vector<double> num;
   std::vector<double> den;
@@ -74,9 +84,10 @@ inline void PrintRatioFigure(const std::string& name, const std::vector<std::vec
       "{\"name\": \"%s\", \"value\": %.4f, \"unit\": \"x\", \"op\": \"%s\", \"goal\": %s, "
       "\"rounds\": %zu, \"calls_per_round\": %d, "
       "\"spread\": {\"q1\": %.4f, \"q3\": %.4f, \"min\": %.4f, \"max\": %.4f}, "
-      "\"median_seconds\": {\"a\": %.9f, \"b\": %.9f}}\n",
+      "\"median_seconds\": {\"a\": %.9f, \"b\": %.9f}%s%s}\n",
       name.c_str(), s.median, op.c_str(), goal.empty() ? "null" : goal.c_str(), ratios.size(),
-      callsPerRound, s.q1, s.q3, s.min, s.max, Quantile(num, 0.5), Quantile(den, 0.5));
+      callsPerRound, s.q1, s.q3, s.min, s.max, Quantile(num, 0.5), Quantile(den, 0.5),
+      extraJson.empty() ? "" : ", ", extraJson.c_str());
 }
 
 }  // namespace bench

@@ -1,6 +1,21 @@
 #!/usr/bin/env bash
-# test_time: wall time of scripts/test.sh.
-# Not measured yet; replace the line below with the measurement.
+# test_time (report only): the wall time of the README's test command,
+# scripts/test.sh, as its last complete run recorded it in build/test-time.json
+# (timing it here would take a whole test run per sample; scripts/test.sh runs
+# this command itself before it ends, so there it reports the run before).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-unmeasured test_time "" null "a whole test run per sample is too long for this command; no figure written yet"
+record="$QV_ROOT/build/test-time.json"
+if [[ ! -f "$record" ]]; then
+  unmeasured test_time "" null "no run of scripts/test.sh recorded in build/test-time.json yet"
+  exit 0
+fi
+python3 - "$record" <<'PY'
+import json, sys
+with open(sys.argv[1], encoding="utf-8") as f:
+    run = json.load(f)
+print(json.dumps({"name": "test_time", "value": run["seconds"], "unit": "s", "op": "", "goal": None,
+                  "runs": 1, "clean_clone": run["clean_clone"], "status": run["status"],
+                  "finished": run["finished"], "jobs": run["jobs"],
+                  "source": "the last scripts/test.sh run, as it recorded itself"}))
+PY

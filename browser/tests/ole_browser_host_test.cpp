@@ -18,6 +18,7 @@
 #include "browser/ole_browser_host.h"
 #include "browser/ole_variant.h"
 #include "toolkit/exception.h"
+#include "toolkit/ole_apartment.h"
 
 namespace browser {
 namespace {
@@ -116,7 +117,7 @@ class RecordingSink : public BrowserEventSink {
   void NavigateComplete2(IDispatch*, VARIANT*) override { ++navigateCompletes; }
   void DocumentComplete(IDispatch*, VARIANT*) override { ++documentCompletes; }
   void DownloadComplete() override { ++downloadCompletes; }
-  void ReportException(std::exception_ptr error) override { reported.push_back(error); }
+  void ReportException(std::exception_ptr error) noexcept override { reported.push_back(error); }
 
   bool Saw(const std::wstring& url) const {
     for (const Navigation& n : navigations) {
@@ -421,24 +422,13 @@ TEST(OleBrowserHostLifetime, EventsAfterDestructionReachNoSink) {
 }  // namespace
 }  // namespace browser
 
-// The thread is an OLE single-threaded apartment, as the program's is.
-class OleSession {
- public:
-  OleSession() : result_(OleInitialize(nullptr)) {}
-  ~OleSession() {
-    if (SUCCEEDED(result_)) OleUninitialize();
-  }
-  OleSession(const OleSession&) = delete;
-  OleSession& operator=(const OleSession&) = delete;
-  HRESULT Result() const { return result_; }
-
- private:
-  HRESULT result_;
-};
-
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  const OleSession ole;
-  if (FAILED(ole.Result())) return 1;
-  return RUN_ALL_TESTS();
+  // The thread is an OLE single-threaded apartment, as the program's is.
+  try {
+    const tk::OleApartment apartment;
+    return RUN_ALL_TESTS();
+  } catch (const tk::EOleError&) {
+    return 1;
+  }
 }

@@ -45,16 +45,12 @@ class RecordingSink : public BrowserEventSink {
     if (throwInComplete) throw std::runtime_error("not a toolkit exception");
   }
   void DownloadComplete() override { calls.push_back({L"DownloadComplete", nullptr, {}, nullptr}); }
-  void ReportException(std::exception_ptr error) override {
-    reported.push_back(error);
-    if (throwInReport) throw tk::Exception(L"report failed");
-  }
+  void ReportException(std::exception_ptr error) noexcept override { reported.push_back(error); }
 
   std::vector<Call> calls;
   std::vector<std::exception_ptr> reported;
   std::function<void(VARIANT*, VARIANT_BOOL*)> onBeforeNavigate;
   bool throwInComplete = false;
-  bool throwInReport = false;
 };
 
 VARIANT ByRef(VARIANT& target) {
@@ -180,13 +176,6 @@ TEST_F(OleBrowserEventsTest, HandlerExceptionsAreReportedNotPropagated) {
     EXPECT_EQ(e.Message(), L"handler failed");
   }
   EXPECT_THROW(std::rethrow_exception(sink.reported[1]), std::runtime_error);
-}
-
-TEST_F(OleBrowserEventsTest, AFailingReportIsSwallowed) {
-  sink.throwInComplete = true;
-  sink.throwInReport = true;
-  EXPECT_EQ(Invoke(DISPID_NAVIGATECOMPLETE2, {ByRef(*url.Get()), Dispatch(events.Get())}), S_OK);
-  EXPECT_EQ(sink.reported.size(), 1u);
 }
 
 TEST_F(OleBrowserEventsTest, DisconnectedSinkHearsNothing) {

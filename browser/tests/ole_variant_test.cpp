@@ -24,7 +24,7 @@ class NullSink : public BrowserEventSink {
   void NavigateComplete2(IDispatch*, VARIANT*) override {}
   void DocumentComplete(IDispatch*, VARIANT*) override {}
   void DownloadComplete() override {}
-  void ReportException(std::exception_ptr) override {}
+  void ReportException(std::exception_ptr) noexcept override {}
 };
 
 // ---- owners ----

@@ -338,7 +338,7 @@ class RecordingSink : public browser::BrowserEventSink {
     calls.push_back(L"DownloadComplete");
     if (throwIt) throw tk::EAbort();
   }
-  void ReportException(std::exception_ptr error) override { reported.push_back(error); }
+  void ReportException(std::exception_ptr error) noexcept override { reported.push_back(error); }
 
   std::vector<std::wstring> calls;
   std::vector<std::exception_ptr> reported;

@@ -16,6 +16,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -24,6 +25,8 @@
 #include "app/tests/form_test_support.h"
 #include "cache/clean_cache_form.h"
 #include "cache/tests/modal_probe.h"
+#include "cache/url_cache.h"
+#include "cache/wininet_url_cache.h"
 #include "launcher/enter_form.h"
 
 namespace {
@@ -451,58 +454,39 @@ TEST(CacheDialogCleaning, AFailingTextCleansNothing) {
   SetEditText(L"yes");
 }
 
-// Points this program's import of one WinINet routine elsewhere for the
-// length of a test, so that the real cache can be made to fail on demand.
-class ImportPatch {
+// The current user's WinINet cache, whose enumeration breaks down after its
+// first entry.
+class StopsAfterFirstEntry final : public qv::cache::UrlCache {
  public:
-  ImportPatch(const char* dll, const char* function, void* replacement) {
-    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& imports =
-        nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-    for (auto* d = reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress);
-         d->Name != 0; ++d) {
-      if (lstrcmpiA(reinterpret_cast<const char*>(base + d->Name), dll) != 0) continue;
-      auto* names = reinterpret_cast<const IMAGE_THUNK_DATA*>(base + d->OriginalFirstThunk);
-      auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
-      for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-        if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-        const auto* byName =
-            reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-        if (lstrcmpA(reinterpret_cast<const char*>(byName->Name), function) != 0) continue;
-        slot_ = &slots->u1.Function;
-        original_ = *slot_;
-        Write(reinterpret_cast<ULONG_PTR>(replacement));
-        return;
-      }
-    }
+  Handle FindFirst(std::byte* buffer, uint32_t& size) override {
+    return real_.FindFirst(buffer, size);
   }
-  ~ImportPatch() {
-    if (slot_ != nullptr) Write(original_);
+  bool FindNext(Handle /*enumeration*/, std::byte* /*buffer*/, uint32_t& /*size*/) override {
+    refused_ = true;
+    return false;
   }
-  ImportPatch(const ImportPatch&) = delete;
-  ImportPatch& operator=(const ImportPatch&) = delete;
-
-  bool Applied() const { return slot_ != nullptr; }
+  bool Delete(const char* url) override { return real_.Delete(url); }
+  void FindClose(Handle enumeration) override { real_.FindClose(enumeration); }
+  uint32_t LastError() const override { return refused_ ? ERROR_ACCESS_DENIED : real_.LastError(); }
+  void InitRecord(std::byte* buffer, uint32_t size) override { real_.InitRecord(buffer, size); }
+  const char* EntryUrl(const std::byte* buffer) const override { return real_.EntryUrl(buffer); }
+  uint32_t EntryType(const std::byte* buffer) const override { return real_.EntryType(buffer); }
 
  private:
-  void Write(ULONG_PTR value) {
-    DWORD old = 0;
-    VirtualProtect(slot_, sizeof *slot_, PAGE_READWRITE, &old);
-    *slot_ = value;
-    VirtualProtect(slot_, sizeof *slot_, old, &old);
-  }
-
-  decltype(IMAGE_THUNK_DATA::u1.Function)* slot_ = nullptr;
-  ULONG_PTR original_ = 0;
+  qv::cache::WinInetUrlCache real_;
+  bool refused_ = false;
 };
 
-BOOL WINAPI RefusingFindNext(HANDLE /*enumeration*/, LPINTERNET_CACHE_ENTRY_INFOA /*entry*/,
-                             LPDWORD /*size*/) {
-  SetLastError(ERROR_ACCESS_DENIED);
-  return FALSE;
-}
+// The dialog empties `cache` while this lives, the real one again after.
+class DialogCacheSwap {
+ public:
+  explicit DialogCacheSwap(std::unique_ptr<qv::cache::UrlCache> cache) {
+    Form3->SetUrlCache(std::move(cache));
+  }
+  ~DialogCacheSwap() { Form3->SetUrlCache(std::make_unique<qv::cache::WinInetUrlCache>()); }
+  DialogCacheSwap(const DialogCacheSwap&) = delete;
+  DialogCacheSwap& operator=(const DialogCacheSwap&) = delete;
+};
 
 TEST(CacheDialogCleaning, APurgeThatStopsEarlyIsReportedAsFailed) {
   const std::vector<std::string> pages = {std::string(kSite) + "early-1.html",
@@ -511,10 +495,7 @@ TEST(CacheDialogCleaning, APurgeThatStopsEarlyIsReportedAsFailed) {
   ASSERT_NO_FATAL_FAILURE(Prepare(true, true));
   std::vector<std::wstring> appended;
   {
-    // The enumeration breaks down after its first entry.
-    ImportPatch patch("wininet.dll", "FindNextUrlCacheEntryA",
-                      reinterpret_cast<void*>(&RefusingFindNext));
-    ASSERT_TRUE(patch.Applied());
+    const DialogCacheSwap swap(std::make_unique<StopsAfterFirstEntry>());
     appended = LinesAppendedBy(ClickButton);
   }
 

@@ -42,12 +42,12 @@ TEST(LauncherLayout, IsABorderlessColourKeyedWindow) {
 }
 
 TEST(LauncherLayout, IsCentredOnTheScreen) {
-  ASSERT_EQ(GetSystemMetrics(SM_CXSCREEN), 1920);
-  ASSERT_EQ(GetSystemMetrics(SM_CYSCREEN), 1080);
+  const int screenWidth = GetSystemMetrics(SM_CXSCREEN);
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
   RECT r{};
   GetWindowRect(Form1->Handle(), &r);
-  EXPECT_EQ(r.left, (1920 - 1134) / 2);
-  EXPECT_EQ(r.top, (1080 - 691) / 2);
+  EXPECT_EQ(r.left, (screenWidth - 1134) / 2);
+  EXPECT_EQ(r.top, (screenHeight - 691) / 2);
   EXPECT_EQ(r.right - r.left, 1134);
   EXPECT_EQ(r.bottom - r.top, 691);
 }

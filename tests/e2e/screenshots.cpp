@@ -1,6 +1,7 @@
 // Brings the program into the states that the README shows and holds each
 // while the host takes a screenshot (tests/e2e/screenshots.sh):
-//   e2e_screenshots HANDSHAKE_DIR
+//   e2e_screenshots HANDSHAKE_DIR [INSTALLER]
+// With an installer it also shows that installer's first page, then cancels.
 // For a state NAME it writes HANDSHAKE_DIR/NAME.request with the screen
 // rectangle to keep ("WIDTH HEIGHT LEFT TOP") and waits for NAME.done.
 
@@ -94,17 +95,57 @@ void Run(Photographer& camera) {
   if (code != 0) throw DriverError("the program ended with exit code " + std::to_string(code));
 }
 
+bool Dark(COLORREF c) {
+  return GetRValue(c) < 64 && GetGValue(c) < 64 && GetBValue(c) < 64;
+}
+
+HWND VisibleDialog(DWORD processId, HWND other) {
+  for (HWND window : TopLevelWindows(processId, L"#32770")) {
+    if (window != other && IsVisible(window)) return window;
+  }
+  return nullptr;
+}
+
+void ShootInstaller(Photographer& camera, const std::wstring& installer) {
+  Process setup = Process::Launch(installer);
+  HWND window = nullptr;
+  WaitUntil([&] { return (window = VisibleDialog(setup.Id(), nullptr)) != nullptr; }, kStartTimeout,
+            "the installer's window");
+  HWND cancel = GetDlgItem(window, IDCANCEL);
+  WaitUntil([&] { return cancel != nullptr && IsEnabled(cancel); }, kUiTimeout,
+            "the installer's Cancel button");
+  // Without a window manager nothing draws the frame: the client area only.
+  POINT origin = ClientToScreenPoint(window, POINT{0, 0});
+  SIZE size = ClientSize(window);
+  RECT area{origin.x, origin.y, origin.x + size.cx, origin.y + size.cy};
+  // The page is drawn once its text is on the screen.
+  WaitUntil([&] { return ScreenImage::Capture(area).Count(&Dark) > 200; }, kUiTimeout,
+            "the installer's first page on the screen");
+  camera.Shoot("installer", area);
+
+  // Cancelled, it asks whether to quit; yes ends it with nothing installed.
+  ClickButton(cancel);
+  HWND question = nullptr;
+  WaitUntil([&] { return (question = VisibleDialog(setup.Id(), window)) != nullptr; }, kUiTimeout,
+            "the installer's question whether to quit");
+  HWND yes = GetDlgItem(question, IDYES);
+  if (yes == nullptr) throw DriverError("the question has no Yes button: " + Describe(question));
+  ClickButton(yes);
+  setup.WaitForExit(kExitTimeout);
+}
+
 }  // namespace
 }  // namespace e2e
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: e2e_screenshots HANDSHAKE_DIR (a host path)\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: e2e_screenshots HANDSHAKE_DIR [INSTALLER] (host paths)\n");
     return 2;
   }
   try {
     e2e::Photographer camera(e2e::HostPath(argv[1]));
     e2e::Run(camera);
+    if (argc == 3) e2e::ShootInstaller(camera, e2e::HostPath(argv[2]));
   } catch (const std::exception& error) {
     std::fprintf(stderr, "e2e_screenshots: %s\n", error.what());
     return 1;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Screenshots for the README, taken from a run under Xvfb: the launcher, the
-# game window with its menu open, and the cache dialog after a cleaning.
+# game window with its menu open, the cache dialog after a cleaning, and the
+# first page of the build's installer (needs makensis).
 # e2e_screenshots holds each state while this script photographs the X screen.
 #   tests/e2e/screenshots.sh [BUILD_DIR] [OUT_DIR]
 # BUILD_DIR is a win64 build of the demo deployment (default build/e2e-win64).
@@ -11,7 +12,11 @@ out="${2:-$root/docs/screenshots}"
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 
-cmake --build "$build" --target e2e_screenshots quorvale
+cmake --build "$build" --target e2e_screenshots quorvale qv_installer
+deployment="$(sed -n 's/^QV_DEPLOYMENT=//p' "$build/package.env")"
+version="$(sed -n 's/^QV_VERSION=//p' "$build/package.env")"
+installer="$build/packages/Quorvale-$deployment-$version-setup.exe"
+[[ -f "$installer" ]] || { echo "no installer $installer after the build" >&2; exit 1; }
 state="$build/tests/e2e/screenshot-state"
 handshake="$state/handshake"
 rm -rf "$handshake"
@@ -33,7 +38,7 @@ trap cleanup EXIT
 display="$(cat "$state/wine/display")"
 
 WINEPREFIX="$state/wine/prefix" DISPLAY="$display" WINEDEBUG=-all \
-  /usr/lib/wine/wine64 "$build/tests/e2e/e2e_screenshots.exe" "$handshake" </dev/null &
+  /usr/lib/wine/wine64 "$build/tests/e2e/e2e_screenshots.exe" "$handshake" "$installer" </dev/null &
 program=$!
 
 # Answer each request until the program ends; it bounds its own waits.

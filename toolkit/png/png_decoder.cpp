@@ -18,6 +18,8 @@
 #define QV_PNG_SSE2 1
 #endif
 
+#include "toolkit/number_text.h"
+
 namespace tk {
 namespace {
 
@@ -53,7 +55,7 @@ enum ColourType : uint8_t {
 }
 
 std::wstring Num(uint64_t value) {
-  return std::to_wstring(value);
+  return DecimalText(value);
 }
 
 // Only called on types already checked to be four ASCII letters.

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -19,6 +20,7 @@
 #include "toolkit/graphics.h"
 #include "toolkit/layout.h"
 #include "toolkit/menus.h"
+#include "toolkit/tests/recording_application.h"
 #include "toolkit/tray_icon.h"
 
 namespace tk {
@@ -189,6 +191,8 @@ class MenuDriver {
     SetTimer(window_, kWatchdog, 20000, nullptr);
   }
   void Stop() { KillTimer(window_, kWatchdog); }
+  // The opened handler raises once it has done its work.
+  void ThrowWhenOpened(std::wstring message) { throwWhenOpened_ = std::move(message); }
 
   int OpenedCount() const { return opened_; }
   const std::vector<std::wstring>& Strings() const { return strings_; }
@@ -211,6 +215,7 @@ class MenuDriver {
       states_.push_back(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION));
     }
     PostMessageW(window_, kAct, 0, 0);
+    if (!throwWhenOpened_.empty()) throw Exception(throwWhenOpened_);
   }
 
   void Act() {
@@ -263,9 +268,10 @@ class MenuDriver {
   RECT menuRect_{};
   bool timedOut_ = false;
   bool shownWhileOpen_ = false;
+  std::wstring throwWhenOpened_;
 };
 
-class MenuTest : public testing::Test {
+class MenuTest : public ::testing::Test {
  protected:
   // Opens the window menu at (x, y) and does `action` on it.
   void PopupAndDo(TPopupMenu* menu, MenuAction action, int steps = 0, POINT at = {120, 140}) {
@@ -329,6 +335,18 @@ TEST_F(MenuTest, HiddenItemsAreLeftOutAndTheRestStillRunTheirOwnClick) {
   ASSERT_EQ(driver.States().size(), 2U);
   EXPECT_NE(driver.States()[0] & MF_GRAYED, 0U);
   EXPECT_EQ(driver.States()[1] & MF_GRAYED, 0U);
+  EXPECT_THAT(host.clicks, ElementsAre(L"N3"));
+}
+
+// Raised inside the system's menu loop, where it must not unwind: it reaches
+// the application's display, and the menu goes on to close as asked.
+TEST_F(MenuTest, AnExceptionFromTheOpenedHandlerReachesTheDisplay) {
+  testing::RecordingApplication application;
+  driver.ThrowWhenOpened(L"opened handler failed");
+
+  PopupAndDo(host.PopupMenu1, MenuAction::kChoose, 2);
+
+  EXPECT_THAT(application.Messages(), ElementsAre(L"opened handler failed"));
   EXPECT_THAT(host.clicks, ElementsAre(L"N3"));
 }
 

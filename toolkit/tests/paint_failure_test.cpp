@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/application.h"
 #include "toolkit/std_controls.h"
 #include "toolkit/tests/graphics_test_support.h"
+#include "toolkit/tests/recording_application.h"
 
 namespace tk {
 namespace {
@@ -38,29 +38,7 @@ class FailingPanel : public TPanel {
   }
 };
 
-struct ErrorLog {
-  std::vector<std::wstring> messages;
-  void Record(TObject* /*sender*/, const Exception& error) { messages.push_back(error.Message()); }
-};
-
-// The application object of this test only, with its display recorded.
-class RecordingApplication {
- public:
-  RecordingApplication() : previous_(Application) {
-    Application = &application_;
-    application_.OnException = Event<TObject*, const Exception&>::Bind<&ErrorLog::Record>(&log);
-  }
-  ~RecordingApplication() { Application = previous_; }
-  RecordingApplication(const RecordingApplication&) = delete;
-  RecordingApplication& operator=(const RecordingApplication&) = delete;
-
-  TApplication& Get() { return application_; }
-  ErrorLog log;
-
- private:
-  TApplication application_{nullptr};
-  TApplication* previous_;
-};
+using testing::RecordingApplication;
 
 using PaintFailure = testing::ScreenFormTest;
 
@@ -71,13 +49,13 @@ TEST_F(PaintFailure, APaintThatRaisesEndsValidatedIsShownOnceAndTheLoopGoesOn) {
   HWND window = panel->Handle();
   application.Get().ProcessMessages();
   const int paintsBefore = panel->paints;
-  application.log.messages.clear();
+  application.Clear();
 
   InvalidateRect(window, nullptr, TRUE);
   UpdateWindow(window);
 
   EXPECT_EQ(panel->paints, paintsBefore + 1);
-  EXPECT_EQ(application.log.messages, std::vector<std::wstring>{kFailure});
+  EXPECT_EQ(application.Messages(), std::vector<std::wstring>{kFailure});
   RECT update{};
   EXPECT_FALSE(GetUpdateRect(window, &update, FALSE)) << "the window is left to paint again";
 
@@ -86,7 +64,7 @@ TEST_F(PaintFailure, APaintThatRaisesEndsValidatedIsShownOnceAndTheLoopGoesOn) {
   application.Get().ProcessMessages();
   EXPECT_EQ(panel->appMessages, 1);
   EXPECT_EQ(panel->paints, paintsBefore + 1);
-  EXPECT_EQ(application.log.messages.size(), 1U);
+  EXPECT_EQ(application.Messages().size(), 1U);
 }
 
 }  // namespace

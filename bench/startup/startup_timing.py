@@ -1,0 +1,188 @@
+#!/usr/bin/env python3
+"""Start-up of a Windows program under Wine, from its process start to its
+first request for a page reaching the demo portal, against a baseline
+program, and the memory of each at that moment.
+
+    startup_timing.py --wine-run WINE_RUN --portal PORTAL_PY --port PORT
+                      --path PATH --program EXE --baseline EXE ARG
+                      [--rounds N] [--timeout SECONDS]
+
+The portal (demo/portal.py's own handler, serving the same pages) runs in
+this process, so the moment a request arrives is read from the same clock
+that started the process. Each run starts one program through WINE_RUN in a
+session whose wineserver is already warm, waits for the GET of PATH, reads
+the program's Linux process (under Wine, one Windows process is one Linux
+process) and kills it. Rounds alternate which program starts first. Prints
+two figures as JSON lines: startup (time ratio, program to baseline) and
+peak_memory (peak resident set, VmHWM, the working set's peak as Wine's
+process has it), each the median of the per-round ratios.
+"""
+import argparse
+import importlib.util
+import json
+import os
+import signal
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+
+def load_portal(path):
+    spec = importlib.util.spec_from_file_location("demo_portal", path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
+
+
+def quantile(values, q):
+    values = sorted(values)
+    at = q * (len(values) - 1)
+    low = int(at)
+    high = min(low + 1, len(values) - 1)
+    return values[low] + (values[high] - values[low]) * (at - low)
+
+
+def spread(values):
+    return {"q1": quantile(values, 0.25), "q3": quantile(values, 0.75), "min": min(values),
+            "max": max(values)}
+
+
+def memory_of(pid):
+    """VmHWM, VmRSS and RssAnon of a Linux process, in bytes."""
+    found = {}
+    with open(f"/proc/{pid}/status", encoding="ascii", errors="replace") as status:
+        for line in status:
+            key, _, value = line.partition(":")
+            if key in ("VmHWM", "VmRSS", "RssAnon"):
+                found[key] = int(value.split()[0]) * 1024
+    return found
+
+
+class Watch:
+    """The moment the portal sees a GET of the path, once per arming."""
+
+    def __init__(self, path):
+        self.path = path
+        self.lock = threading.Lock()
+        self.event = threading.Event()
+        self.seen_at = None
+
+    def arm(self):
+        with self.lock:
+            self.seen_at = None
+            self.event.clear()
+
+    def note(self, command, path):
+        now = time.monotonic()
+        if command != "GET" or not path.startswith(self.path):
+            return
+        with self.lock:
+            if self.seen_at is None:
+                self.seen_at = now
+                self.event.set()
+
+
+def start_portal(portal, port, watch, log_path):
+    class TimedHandler(portal.Handler):
+        def record(self, body):
+            watch.note(self.command, self.path)
+            super().record(body)
+
+    class QuietServer(portal.Server):
+        def handle_error(self, request, client_address):
+            pass  # a killed program drops its connections mid-answer
+
+    server = QuietServer(("127.0.0.1", port), TimedHandler)
+    server.log_path = log_path
+    server.log_lock = threading.Lock()
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def one_run(wine_run, command, watch, timeout):
+    """Seconds from process start to the request, and the memory then."""
+    watch.arm()
+    started = time.monotonic()
+    process = subprocess.Popen([wine_run] + command, stdin=subprocess.DEVNULL,
+                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        if not watch.event.wait(timeout):
+            raise RuntimeError(f"{command[0]}: no request within {timeout} s")
+        memory = memory_of(process.pid)
+        return watch.seen_at - started, memory
+    finally:
+        process.send_signal(signal.SIGKILL)
+        process.wait()
+        # Let the wineserver notice the end before the next start.
+        time.sleep(1.0)
+
+
+def figure(name, ratios, op, goal, unit_values, rounds):
+    line = {"name": name, "value": statistics.median(ratios), "unit": "x", "op": op,
+            "goal": goal, "rounds": rounds, "calls_per_round": 1, "spread": spread(ratios)}
+    line.update(unit_values)
+    return line
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--wine-run", required=True)
+    parser.add_argument("--portal", required=True)
+    parser.add_argument("--port", type=int, required=True)
+    parser.add_argument("--path", required=True)
+    parser.add_argument("--program", required=True)
+    parser.add_argument("--baseline", nargs=2, required=True, metavar=("EXE", "ARG"))
+    parser.add_argument("--rounds", type=int, default=15)
+    parser.add_argument("--timeout", type=float, default=60)
+    args = parser.parse_args()
+
+    portal = load_portal(args.portal)
+    watch = Watch(args.path)
+    with tempfile.TemporaryDirectory() as scratch:
+        try:
+            server = start_portal(portal, args.port, watch, os.path.join(scratch, "portal.log"))
+        except OSError as error:
+            reason = f"port {args.port} of the demo portal is taken ({error.strerror})"
+            for name, goal in (("startup", 1.15), ("peak_memory", 1.10)):
+                print(json.dumps({"name": name, "op": "<=", "goal": goal, "unmeasured": reason}))
+            return 0
+        rivals = [[args.program], list(args.baseline)]
+        try:
+            # Untimed: the first start of each fills what the session caches.
+            for command in rivals:
+                one_run(args.wine_run, command, watch, args.timeout)
+            times = [[0.0, 0.0] for _ in range(args.rounds)]
+            memories = [[None, None] for _ in range(args.rounds)]
+            for r in range(args.rounds):
+                for k in range(2):
+                    i = (k + r) % 2
+                    times[r][i], memories[r][i] = one_run(args.wine_run, rivals[i], watch,
+                                                          args.timeout)
+        finally:
+            server.shutdown()
+            server.server_close()
+
+    def medians(index, key=None):
+        pick = (lambda r: times[r][index]) if key is None else (lambda r: memories[r][index][key])
+        return statistics.median(pick(r) for r in range(args.rounds))
+
+    time_ratios = [t[0] / t[1] for t in times]
+    print(json.dumps(figure("startup", time_ratios, "<=", 1.15, {
+        "median_seconds": {"a": medians(0), "b": medians(1)},
+        "round_seconds": [[round(t, 4) for t in pair] for pair in times]}, args.rounds)))
+    peak_ratios = [m[0]["VmHWM"] / m[1]["VmHWM"] for m in memories]
+    anon_ratios = [m[0]["RssAnon"] / m[1]["RssAnon"] for m in memories]
+    print(json.dumps(figure("peak_memory", peak_ratios, "<=", 1.10, {
+        "median_peak_resident_bytes": {"a": medians(0, "VmHWM"), "b": medians(1, "VmHWM")},
+        "median_resident_bytes": {"a": medians(0, "VmRSS"), "b": medians(1, "VmRSS")},
+        "private_resident_ratio": statistics.median(anon_ratios),
+        "median_private_resident_bytes": {"a": medians(0, "RssAnon"), "b": medians(1, "RssAnon")},
+    }, args.rounds)))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,205 @@
+// One full painting of the game window's title strip, 1532 pixels wide, by
+// the program's own window (the real start-up in this process, its panel's
+// WM_PAINT with the tile loaded as each painting loads it), against one copy
+// of the finished strip onto the same panel: the floor of showing it at all.
+// Beside it, for the record, the same cycle of a bare child window of the
+// strip's size (a STATIC control of the system's): what Wine's invalidation,
+// paint messages and screen update cost before any painting code runs.
+//
+//   title_strip_bench [--rounds N] [--calls N]   prints the figure as a JSON line
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "bench/common/alternating.h"
+#include "game/game_form.h"
+#include "game/title_strip.h"
+#include "toolkit/application.h"
+#include "toolkit/exception.h"
+
+namespace {
+
+constexpr int kStripWidth = 1532;
+
+void PumpPending() {
+  while (tk::Application->ProcessMessage()) {
+  }
+}
+
+// A window's device context, released on every path.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {
+    if (dc_ == nullptr) throw std::runtime_error("no device context for the panel");
+  }
+  ~WindowDc() { ReleaseDC(window_, dc_); }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC Get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
+// A 32-bit top-down bitmap selected into a memory DC, with its bits readable.
+class MemoryStrip {
+ public:
+  MemoryStrip(int width, int height) : width_(width), height_(height) {
+    dc_ = CreateCompatibleDC(nullptr);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (dc_ == nullptr || bitmap_ == nullptr || bits == nullptr) {
+      if (bitmap_ != nullptr) DeleteObject(bitmap_);
+      if (dc_ != nullptr) DeleteDC(dc_);
+      throw std::runtime_error("no memory bitmap for the strip");
+    }
+    bits_ = static_cast<const DWORD*>(bits);
+    old_ = SelectObject(dc_, bitmap_);
+  }
+  ~MemoryStrip() {
+    SelectObject(dc_, old_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  MemoryStrip(const MemoryStrip&) = delete;
+  MemoryStrip& operator=(const MemoryStrip&) = delete;
+
+  HDC Dc() const { return dc_; }
+  // What the window shows now, copied in.
+  std::vector<DWORD> ReadFrom(HWND window) {
+    {
+      WindowDc source(window);
+      BitBlt(dc_, 0, 0, width_, height_, source.Get(), 0, 0, SRCCOPY);
+    }
+    GdiFlush();
+    std::vector<DWORD> pixels(bits_, bits_ + static_cast<size_t>(width_) * height_);
+    for (DWORD& pixel : pixels) pixel &= 0x00FFFFFFU;
+    return pixels;
+  }
+
+ private:
+  int width_;
+  int height_;
+  HDC dc_ = nullptr;
+  HBITMAP bitmap_ = nullptr;
+  HGDIOBJ old_ = nullptr;
+  const DWORD* bits_ = nullptr;
+};
+
+// The game window shown, sized so that its title panel is the strip's width.
+HWND ShowStripOfWidth(int width) {
+  Form2->Show();
+  PumpPending();
+  const int delta = width - Form2->Panel1->ClientWidth();
+  Form2->SetBounds(0, 0, Form2->Width() + delta, Form2->Height());
+  PumpPending();
+  if (Form2->Panel1->ClientWidth() != width) {
+    throw std::runtime_error("the title panel is " + std::to_string(Form2->Panel1->ClientWidth()) +
+                             " pixels wide, not " + std::to_string(width));
+  }
+  return Form2->Panel1->Handle();
+}
+
+// Under Wine what a thread draws on a window reaches the screen when its
+// queue next runs empty (or at the end of a paint after 50 ms without that),
+// so each rival ends as a message loop would: with the queue run empty.
+void PaintByTheWindow(HWND panel) {
+  InvalidateRect(panel, nullptr, TRUE);
+  UpdateWindow(panel);
+  PumpPending();
+}
+
+void CopyFinished(HWND panel, HDC finished) {
+  {
+    WindowDc dc(panel);
+    BitBlt(dc.Get(), 0, 0, kStripWidth, game::kTitleStripHeight, finished, 0, 0, SRCCOPY);
+  }
+  PumpPending();
+}
+
+int Run(int argc, char** argv) {
+  int rounds = 31;
+  int calls = 20;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string flag = argv[i];
+    if (flag == "--rounds") {
+      rounds = std::atoi(argv[i + 1]);
+    } else if (flag == "--calls") {
+      calls = std::atoi(argv[i + 1]);
+    } else {
+      throw std::runtime_error("unknown option " + flag);
+    }
+  }
+  if (rounds < 1 || calls < 1) throw std::runtime_error("rounds and calls must be positive");
+
+  tk::TApplication application(nullptr);
+  tk::Application = &application;
+  app::CreateWindows();
+  const HWND panel = ShowStripOfWidth(kStripWidth);
+
+  // The finished strip as the window painted it, the floor's source.
+  PaintByTheWindow(panel);
+  MemoryStrip finished(kStripWidth, game::kTitleStripHeight);
+  const std::vector<DWORD> painted = finished.ReadFrom(panel);
+  bool uniform = true;
+  for (DWORD pixel : painted) uniform = uniform && pixel == painted.front();
+  if (uniform) throw std::runtime_error("the title strip shows one colour: nothing was painted");
+
+  // Below the title panel, over the browser's area, on the same window surface.
+  const HWND bare =
+      CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 2, 40, kStripWidth,
+                      game::kTitleStripHeight, Form2->Handle(), nullptr, nullptr, nullptr);
+  if (bare == nullptr) throw std::runtime_error("no bare window");
+  SetWindowPos(bare, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  PumpPending();
+
+  const std::vector<bench::Rival> rivals = {
+      {"paint", [&] { PaintByTheWindow(panel); }},
+      {"copy", [&] { CopyFinished(panel, finished.Dc()); }},
+      {"bare", [&] { PaintByTheWindow(bare); }},
+  };
+  const auto times = bench::TimeAlternating(rivals, rounds, calls);
+  DestroyWindow(bare);
+
+  // Both rivals leave the panel showing the same strip.
+  MemoryStrip check(kStripWidth, game::kTitleStripHeight);
+  CopyFinished(panel, finished.Dc());
+  const bool copySame = check.ReadFrom(panel) == painted;
+  PaintByTheWindow(panel);
+  const bool paintSame = check.ReadFrom(panel) == painted;
+  if (!copySame || !paintSame) throw std::runtime_error("the rivals left different strips");
+
+  char extra[96];
+  std::snprintf(extra, sizeof extra, "\"bare_window_paint_vs_copy\": %.4f",
+                bench::MedianRatio(times, 2, 1));
+  bench::PrintRatioFigure("title_strip_paint", times, 0, 1, calls, "<=", "3", extra);
+  tk::Application = nullptr;
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "title_strip_bench: %s\n", e.what());
+  } catch (const tk::Exception& e) {
+    std::fprintf(stderr, "title_strip_bench: %ls\n", e.Message().c_str());
+  }
+  return 1;
+}
