@@ -74,7 +74,9 @@ class TimedSink final : public browser::BrowserEventSink {
     inner_.DocumentComplete(pDisp, url);
   }
   void DownloadComplete() override { inner_.DownloadComplete(); }
-  void ReportException(std::exception_ptr error) override { inner_.ReportException(error); }
+  void ReportException(std::exception_ptr error) noexcept override {
+    inner_.ReportException(error);
+  }
 
  private:
   browser::BrowserEventSink& inner_;
@@ -103,10 +105,8 @@ class TimedHost final : public browser::BrowserHost {
   TimedHost(HWND parent, browser::BrowserEventSink& sink, bool launcher)
       : sink_(sink, launcher), launcher_(launcher), inner_(parent, sink_) {}
 
-  void Navigate(const std::wstring& url) override {
-    CallClock clock;
-    inner_.Navigate(url);
-  }
+  // The short form comes through the long one below, clocked there.
+  using browser::BrowserHost::Navigate;
   void Navigate(const std::wstring& url, VARIANT* flags, VARIANT* targetFrameName,
                 VARIANT* postData, VARIANT* headers) override {
     {
