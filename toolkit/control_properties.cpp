@@ -2,6 +2,7 @@
 #include "toolkit/controls.h"
 #include "toolkit/exception.h"
 #include "toolkit/layout.h"
+#include "toolkit/property_table.h"
 
 namespace tk {
 
@@ -21,52 +22,60 @@ TAlign AlignFromIdent(const std::wstring& name) {
 
 void TControl::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
                                  LayoutContext& context) {
-  if (name == L"Left") {
-    SetLeft(value.AsInteger());
-  } else if (name == L"Top") {
-    SetTop(value.AsInteger());
-  } else if (name == L"Width") {
-    SetWidth(value.AsInteger());
-  } else if (name == L"Height") {
-    SetHeight(value.AsInteger());
-  } else if (name == L"Visible") {
-    SetVisible(value.AsBoolean());
-  } else if (name == L"Enabled") {
-    SetEnabled(value.AsBoolean());
-  } else if (name == L"Align") {
-    SetAlign(AlignFromIdent(value.AsIdentifier()));
-  } else if (name == L"Color") {
-    auto color = ColorFromIdent(value.GetKind() == LayoutValue::lvIdentifier ? value.AsIdentifier()
-                                                                             : std::wstring());
-    SetColor(color ? *color : value.AsInteger());
-  } else if (name == L"Caption" || name == L"Text") {
-    SetCaption(value.AsString());
-  } else if (name == L"Font.Name") {
-    parentFont_ = false;
-    font_.Name = value.AsString();
-    font_.Changed();
-  } else if (name == L"Font.Height") {
-    parentFont_ = false;
-    font_.Height = value.AsInteger();
-    font_.Changed();
-  } else if (name == L"Font.Color") {
-    parentFont_ = false;
-    auto color = ColorFromIdent(value.AsIdentifier());
-    if (!color) throw Exception(L"Layout error: unknown colour " + value.AsIdentifier());
-    font_.Color = *color;
-  } else if (name == L"OnClick") {
-    OnClick = context.Handler<TNotifyEvent>(value);
-  } else if (name == L"OnDblClick") {
-    OnDblClick = context.Handler<TNotifyEvent>(value);
-  } else if (name == L"OnMouseDown") {
-    OnMouseDown = context.Handler<TMouseEvent>(value);
-  } else if (name == L"OnMouseUp") {
-    OnMouseUp = context.Handler<TMouseEvent>(value);
-  } else if (name == L"OnMouseEnter") {
-    OnMouseEnter = context.Handler<TNotifyEvent>(value);
-  } else if (name == L"OnMouseLeave") {
-    OnMouseLeave = context.Handler<TNotifyEvent>(value);
-  } else {
+  using Value = const LayoutValue&;
+  constexpr auto setCaption = [](TControl& control, Value value, LayoutContext&) {
+    control.SetCaption(value.AsString());
+  };
+  static const PropertyTable<TControl> kProperties{
+      {L"Left",
+       [](TControl& control, Value value, LayoutContext&) { control.SetLeft(value.AsInteger()); }},
+      {L"Top",
+       [](TControl& control, Value value, LayoutContext&) { control.SetTop(value.AsInteger()); }},
+      {L"Width",
+       [](TControl& control, Value value, LayoutContext&) { control.SetWidth(value.AsInteger()); }},
+      {L"Height", [](TControl& control, Value value,
+                     LayoutContext&) { control.SetHeight(value.AsInteger()); }},
+      {L"Visible", [](TControl& control, Value value,
+                      LayoutContext&) { control.SetVisible(value.AsBoolean()); }},
+      {L"Enabled", [](TControl& control, Value value,
+                      LayoutContext&) { control.SetEnabled(value.AsBoolean()); }},
+      {L"Align", [](TControl& control, Value value,
+                    LayoutContext&) { control.SetAlign(AlignFromIdent(value.AsIdentifier())); }},
+      {L"Color",
+       [](TControl& control, Value value, LayoutContext&) {
+         auto color = ColorFromIdent(
+             value.GetKind() == LayoutValue::lvIdentifier ? value.AsIdentifier() : std::wstring());
+         control.SetColor(color ? *color : value.AsInteger());
+       }},
+      {L"Caption", setCaption},
+      {L"Text", setCaption},
+      {L"Font.Name",
+       [](TControl& control, Value value, LayoutContext&) {
+         control.parentFont_ = false;
+         control.font_.Name = value.AsString();
+         control.font_.Changed();
+       }},
+      {L"Font.Height",
+       [](TControl& control, Value value, LayoutContext&) {
+         control.parentFont_ = false;
+         control.font_.Height = value.AsInteger();
+         control.font_.Changed();
+       }},
+      {L"Font.Color",
+       [](TControl& control, Value value, LayoutContext&) {
+         control.parentFont_ = false;
+         auto color = ColorFromIdent(value.AsIdentifier());
+         if (!color) throw Exception(L"Layout error: unknown colour " + value.AsIdentifier());
+         control.font_.Color = *color;
+       }},
+      {L"OnClick", &property::Handler<&TControl::OnClick>},
+      {L"OnDblClick", &property::Handler<&TControl::OnDblClick>},
+      {L"OnMouseDown", &property::Handler<&TControl::OnMouseDown>},
+      {L"OnMouseUp", &property::Handler<&TControl::OnMouseUp>},
+      {L"OnMouseEnter", &property::Handler<&TControl::OnMouseEnter>},
+      {L"OnMouseLeave", &property::Handler<&TControl::OnMouseLeave>},
+  };
+  if (!kProperties.Apply(*this, name, value, context)) {
     TComponent::SetLayoutProperty(name, value, context);
   }
 }
@@ -83,21 +92,21 @@ void TWinControl::AddLayoutChild(TComponent* child) {
 
 void TWinControl::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
                                     LayoutContext& context) {
-  if (name == L"Padding.Left") {
-    Padding.Left = value.AsInteger();
-  } else if (name == L"Padding.Top") {
-    Padding.Top = value.AsInteger();
-  } else if (name == L"Padding.Right") {
-    Padding.Right = value.AsInteger();
-  } else if (name == L"Padding.Bottom") {
-    Padding.Bottom = value.AsInteger();
-  } else if (name == L"TabOrder") {
-    TabOrder = value.AsInteger();
-  } else if (name == L"OnEnter") {
-    OnEnter = context.Handler<TNotifyEvent>(value);
-  } else if (name == L"OnResize") {
-    OnResize = context.Handler<TNotifyEvent>(value);
-  } else {
+  using Value = const LayoutValue&;
+  static const PropertyTable<TWinControl> kProperties{
+      {L"Padding.Left", [](TWinControl& control, Value value,
+                           LayoutContext&) { control.Padding.Left = value.AsInteger(); }},
+      {L"Padding.Top", [](TWinControl& control, Value value,
+                          LayoutContext&) { control.Padding.Top = value.AsInteger(); }},
+      {L"Padding.Right", [](TWinControl& control, Value value,
+                            LayoutContext&) { control.Padding.Right = value.AsInteger(); }},
+      {L"Padding.Bottom", [](TWinControl& control, Value value,
+                             LayoutContext&) { control.Padding.Bottom = value.AsInteger(); }},
+      {L"TabOrder", &property::Integer<&TWinControl::TabOrder>},
+      {L"OnEnter", &property::Handler<&TWinControl::OnEnter>},
+      {L"OnResize", &property::Handler<&TWinControl::OnResize>},
+  };
+  if (!kProperties.Apply(*this, name, value, context)) {
     TControl::SetLayoutProperty(name, value, context);
   }
 }
