@@ -4,6 +4,7 @@
 #include "toolkit/exception_boundary.h"
 #include "toolkit/fault_points.h"
 #include "toolkit/layout.h"
+#include "toolkit/property_table.h"
 
 namespace browser {
 
@@ -89,15 +90,13 @@ void TWebBrowser::ReportException(std::exception_ptr error) noexcept {
 
 void TWebBrowser::SetLayoutProperty(const std::wstring& name, const tk::LayoutValue& value,
                                     tk::LayoutContext& context) {
-  if (name == L"OnBeforeNavigate2") {
-    OnBeforeNavigate2 = context.Handler<TBeforeNavigate2Event>(value);
-  } else if (name == L"OnNavigateComplete2") {
-    OnNavigateComplete2 = context.Handler<TNavigateComplete2Event>(value);
-  } else if (name == L"OnDocumentComplete") {
-    OnDocumentComplete = context.Handler<TDocumentCompleteEvent>(value);
-  } else if (name == L"OnDownloadComplete") {
-    OnDownloadComplete = context.Handler<tk::TNotifyEvent>(value);
-  } else {
+  static const tk::PropertyTable<TWebBrowser> kProperties{
+      {L"OnBeforeNavigate2", &tk::property::Handler<&TWebBrowser::OnBeforeNavigate2>},
+      {L"OnNavigateComplete2", &tk::property::Handler<&TWebBrowser::OnNavigateComplete2>},
+      {L"OnDocumentComplete", &tk::property::Handler<&TWebBrowser::OnDocumentComplete>},
+      {L"OnDownloadComplete", &tk::property::Handler<&TWebBrowser::OnDownloadComplete>},
+  };
+  if (!kProperties.Apply(*this, name, value, context)) {
     tk::TWinControl::SetLayoutProperty(name, value, context);
   }
 }

@@ -3,6 +3,7 @@
 #include "controls/skin_resource.h"
 #include "controls/skin_rules.h"
 #include "toolkit/layout.h"
+#include "toolkit/property_table.h"
 
 using controls::sbLeft;
 using controls::sbMiddle;
@@ -146,15 +147,26 @@ void TGraphicControl1::CalcGlyphLayout(RECT& rect) const {
 
 void TGraphicControl1::SetLayoutProperty(const std::wstring& name, const tk::LayoutValue& value,
                                          tk::LayoutContext& context) {
-  if (name == L"SkinNormal") {
-    SetSkinNormal(controls::LoadSkinBitmap(*this, value, context).get());
-  } else if (name == L"SkinOver") {
-    SetSkinOver(controls::LoadSkinBitmap(*this, value, context).get());
-  } else if (name == L"SkinDown") {
-    SetSkinDown(controls::LoadSkinBitmap(*this, value, context).get());
-  } else if (name == L"OnClick") {
-    SetOnClick(context.Handler<tk::TNotifyEvent>(value));
-  } else {
+  using Value = const tk::LayoutValue&;
+  static const tk::PropertyTable<TGraphicControl1> kProperties{
+      {L"SkinNormal",
+       [](TGraphicControl1& button, Value value, tk::LayoutContext& context) {
+         button.SetSkinNormal(controls::LoadSkinBitmap(button, value, context).get());
+       }},
+      {L"SkinOver",
+       [](TGraphicControl1& button, Value value, tk::LayoutContext& context) {
+         button.SetSkinOver(controls::LoadSkinBitmap(button, value, context).get());
+       }},
+      {L"SkinDown",
+       [](TGraphicControl1& button, Value value, tk::LayoutContext& context) {
+         button.SetSkinDown(controls::LoadSkinBitmap(button, value, context).get());
+       }},
+      {L"OnClick",
+       [](TGraphicControl1& button, Value value, tk::LayoutContext& context) {
+         button.SetOnClick(context.Handler<tk::TNotifyEvent>(value));
+       }},
+  };
+  if (!kProperties.Apply(*this, name, value, context)) {
     tk::TGraphicControl::SetLayoutProperty(name, value, context);
   }
 }

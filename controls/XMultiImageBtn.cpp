@@ -3,6 +3,7 @@
 #include "controls/skin_resource.h"
 #include "toolkit/layout.h"
 #include "toolkit/pixels.h"
+#include "toolkit/property_table.h"
 
 using controls::seEnter;
 using controls::seLeave;
@@ -155,13 +156,22 @@ RECT XMultiImageBtn::CalcGlyphLayout() const {
 
 void XMultiImageBtn::SetLayoutProperty(const std::wstring& name, const tk::LayoutValue& value,
                                        tk::LayoutContext& context) {
-  if (name == L"SkinNormal") {
-    SetNormalPic(controls::LoadSkinBitmap(*this, value, context).get());
-  } else if (name == L"SkinOver") {
-    SetOverPic(controls::LoadSkinBitmap(*this, value, context).get());
-  } else if (name == L"SkinDown2") {
-    SetDownPic(controls::LoadSkinBitmap(*this, value, context).get());
-  } else {
+  using Value = const tk::LayoutValue&;
+  static const tk::PropertyTable<XMultiImageBtn> kProperties{
+      {L"SkinNormal",
+       [](XMultiImageBtn& button, Value value, tk::LayoutContext& context) {
+         button.SetNormalPic(controls::LoadSkinBitmap(button, value, context).get());
+       }},
+      {L"SkinOver",
+       [](XMultiImageBtn& button, Value value, tk::LayoutContext& context) {
+         button.SetOverPic(controls::LoadSkinBitmap(button, value, context).get());
+       }},
+      {L"SkinDown2",
+       [](XMultiImageBtn& button, Value value, tk::LayoutContext& context) {
+         button.SetDownPic(controls::LoadSkinBitmap(button, value, context).get());
+       }},
+  };
+  if (!kProperties.Apply(*this, name, value, context)) {
     tk::TImage::SetLayoutProperty(name, value, context);
   }
 }

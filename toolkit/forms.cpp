@@ -7,6 +7,7 @@
 #include "toolkit/application.h"
 #include "toolkit/exception.h"
 #include "toolkit/exception_boundary.h"
+#include "toolkit/property_table.h"
 
 namespace tk {
 
@@ -144,29 +145,39 @@ void TForm::LoadLayout(const LayoutObject& layout, LayoutBinder& binder,
 
 void TForm::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
                               LayoutContext& context) {
-  if (name == L"BorderStyle") {
-    BorderStyle = BorderStyleFromIdent(value.AsIdentifier());
-  } else if (name == L"Position") {
-    Position = PositionFromIdent(value.AsIdentifier());
-  } else if (name == L"TransparentColor") {
-    TransparentColor = value.AsBoolean();
-  } else if (name == L"TransparentColorValue") {
-    auto color = ColorFromIdent(value.AsIdentifier());
-    if (!color) throw Exception(L"Layout error: unknown colour " + value.AsIdentifier());
-    TransparentColorValue = *color;
-  } else if (name == L"ClientWidth") {
-    SetClientSize(value.AsInteger(), ClientHeight());
-  } else if (name == L"ClientHeight") {
-    SetClientSize(ClientWidth(), value.AsInteger());
-  } else if (name == L"Constraints.MinWidth") {
-    MinWidth = value.AsInteger();
-  } else if (name == L"Constraints.MinHeight") {
-    MinHeight = value.AsInteger();
-  } else if (name == L"Visible") {
-    visibleAtCreation_ = value.AsBoolean();
-  } else if (name == L"OnCreate") {
-    OnCreate = context.Handler<TNotifyEvent>(value);
-  } else {
+  using Value = const LayoutValue&;
+  static const PropertyTable<TForm> kProperties{
+      {L"BorderStyle",
+       [](TForm& form, Value value, LayoutContext&) {
+         form.BorderStyle = BorderStyleFromIdent(value.AsIdentifier());
+       }},
+      {L"Position",
+       [](TForm& form, Value value, LayoutContext&) {
+         form.Position = PositionFromIdent(value.AsIdentifier());
+       }},
+      {L"TransparentColor", &property::Boolean<&TForm::TransparentColor>},
+      {L"TransparentColorValue",
+       [](TForm& form, Value value, LayoutContext&) {
+         auto color = ColorFromIdent(value.AsIdentifier());
+         if (!color) throw Exception(L"Layout error: unknown colour " + value.AsIdentifier());
+         form.TransparentColorValue = *color;
+       }},
+      {L"ClientWidth",
+       [](TForm& form, Value value, LayoutContext&) {
+         form.SetClientSize(value.AsInteger(), form.ClientHeight());
+       }},
+      {L"ClientHeight",
+       [](TForm& form, Value value, LayoutContext&) {
+         form.SetClientSize(form.ClientWidth(), value.AsInteger());
+       }},
+      {L"Constraints.MinWidth", &property::Integer<&TForm::MinWidth>},
+      {L"Constraints.MinHeight", &property::Integer<&TForm::MinHeight>},
+      // Shown once the form is made, not while its layout is read.
+      {L"Visible", [](TForm& form, Value value,
+                      LayoutContext&) { form.visibleAtCreation_ = value.AsBoolean(); }},
+      {L"OnCreate", &property::Handler<&TForm::OnCreate>},
+  };
+  if (!kProperties.Apply(*this, name, value, context)) {
     TWinControl::SetLayoutProperty(name, value, context);
   }
 }

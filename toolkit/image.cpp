@@ -3,6 +3,7 @@
 #include "toolkit/bitmap.h"
 #include "toolkit/exception.h"
 #include "toolkit/layout.h"
+#include "toolkit/property_table.h"
 
 namespace tk {
 
@@ -46,18 +47,24 @@ void TImage::Paint() {
 
 void TImage::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
                                LayoutContext& context) {
-  if (name == L"Picture") {
-    std::vector<uint8_t> bytes = context.Resource(value);
-    try {
-      picture_.LoadFromBytes(bytes);
-    } catch (const Exception& error) {
-      throw Exception(L"Picture " + value.AsString() + L" of " + Name() + L": " + error.Message());
-    }
-  } else if (name == L"Stretch") {
-    SetStretch(value.AsBoolean());
-  } else if (name == L"Transparent") {
-    SetTransparent(value.AsBoolean());
-  } else {
+  using Value = const LayoutValue&;
+  static const PropertyTable<TImage> kProperties{
+      {L"Picture",
+       [](TImage& image, Value value, LayoutContext& context) {
+         std::vector<uint8_t> bytes = context.Resource(value);
+         try {
+           image.picture_.LoadFromBytes(bytes);
+         } catch (const Exception& error) {
+           throw Exception(L"Picture " + value.AsString() + L" of " + image.Name() + L": " +
+                           error.Message());
+         }
+       }},
+      {L"Stretch",
+       [](TImage& image, Value value, LayoutContext&) { image.SetStretch(value.AsBoolean()); }},
+      {L"Transparent",
+       [](TImage& image, Value value, LayoutContext&) { image.SetTransparent(value.AsBoolean()); }},
+  };
+  if (!kProperties.Apply(*this, name, value, context)) {
     TGraphicControl::SetLayoutProperty(name, value, context);
   }
 }

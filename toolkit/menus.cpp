@@ -3,6 +3,7 @@
 #include "toolkit/exception.h"
 #include "toolkit/hidden_window.h"
 #include "toolkit/layout.h"
+#include "toolkit/property_table.h"
 
 namespace tk {
 
@@ -35,17 +36,14 @@ std::wstring TMenuItem::MenuText() const {
 
 void TMenuItem::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
                                   LayoutContext& context) {
-  if (name == L"Caption") {
-    Caption = value.AsString();
-  } else if (name == L"ShortCut") {
-    ShortCut = value.AsString();
-  } else if (name == L"Visible") {
-    Visible = value.AsBoolean();
-  } else if (name == L"Enabled") {
-    Enabled = value.AsBoolean();
-  } else if (name == L"OnClick") {
-    OnClick = context.Handler<TNotifyEvent>(value);
-  } else {
+  static const PropertyTable<TMenuItem> kProperties{
+      {L"Caption", &property::String<&TMenuItem::Caption>},
+      {L"ShortCut", &property::String<&TMenuItem::ShortCut>},
+      {L"Visible", &property::Boolean<&TMenuItem::Visible>},
+      {L"Enabled", &property::Boolean<&TMenuItem::Enabled>},
+      {L"OnClick", &property::Handler<&TMenuItem::OnClick>},
+  };
+  if (!kProperties.Apply(*this, name, value, context)) {
     TComponent::SetLayoutProperty(name, value, context);
   }
 }

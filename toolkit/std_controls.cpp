@@ -3,6 +3,7 @@
 #include "toolkit/dc_owners.h"
 #include "toolkit/exception.h"
 #include "toolkit/layout.h"
+#include "toolkit/property_table.h"
 
 namespace tk {
 
@@ -31,11 +32,14 @@ void TPanel::PaintWindow(HDC dc) {
 
 void TPanel::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
                                LayoutContext& context) {
-  if (name == L"ShowCaption") {
-    ShowCaption = value.AsBoolean();
-  } else if (name == L"BevelOuter" || name == L"ParentBackground" || name == L"Ctl3D") {
-    // Panels here are always flat and paint their own colour.
-  } else {
+  // Panels here are always flat and paint their own colour.
+  static const PropertyTable<TPanel> kProperties{
+      {L"ShowCaption", &property::Boolean<&TPanel::ShowCaption>},
+      {L"BevelOuter", &property::Ignored<TPanel>},
+      {L"ParentBackground", &property::Ignored<TPanel>},
+      {L"Ctl3D", &property::Ignored<TPanel>},
+  };
+  if (!kProperties.Apply(*this, name, value, context)) {
     TWinControl::SetLayoutProperty(name, value, context);
   }
 }
@@ -81,13 +85,12 @@ void TLabel::Paint() {
 
 void TLabel::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
                                LayoutContext& context) {
-  if (name == L"Transparent") {
-    Transparent = value.AsBoolean();
-  } else if (name == L"AutoSize") {
-    AutoSize = value.AsBoolean();
-  } else if (name == L"WordWrap") {
-    WordWrap = value.AsBoolean();
-  } else {
+  static const PropertyTable<TLabel> kProperties{
+      {L"Transparent", &property::Boolean<&TLabel::Transparent>},
+      {L"AutoSize", &property::Boolean<&TLabel::AutoSize>},
+      {L"WordWrap", &property::Boolean<&TLabel::WordWrap>},
+  };
+  if (!kProperties.Apply(*this, name, value, context)) {
     TGraphicControl::SetLayoutProperty(name, value, context);
   }
 }
@@ -130,9 +133,10 @@ void TEdit::CommandNotification(WORD code) {
 
 void TEdit::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
                               LayoutContext& context) {
-  if (name == L"OnChange") {
-    OnChange = context.Handler<TNotifyEvent>(value);
-  } else {
+  static const PropertyTable<TEdit> kProperties{
+      {L"OnChange", &property::Handler<&TEdit::OnChange>},
+  };
+  if (!kProperties.Apply(*this, name, value, context)) {
     TWinControl::SetLayoutProperty(name, value, context);
   }
 }
@@ -188,9 +192,11 @@ void TCheckBox::SetChecked(bool checked) {
 
 void TCheckBox::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
                                   LayoutContext& context) {
-  if (name == L"Checked") {
-    SetChecked(value.AsBoolean());
-  } else {
+  static const PropertyTable<TCheckBox> kProperties{
+      {L"Checked", [](TCheckBox& box, const LayoutValue& value,
+                      LayoutContext&) { box.SetChecked(value.AsBoolean()); }},
+  };
+  if (!kProperties.Apply(*this, name, value, context)) {
     TWinControl::SetLayoutProperty(name, value, context);
   }
 }
@@ -236,9 +242,10 @@ std::wstring TListBox::Item(int index) {
 
 void TListBox::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
                                  LayoutContext& context) {
-  if (name == L"ItemHeight") {
-    ItemHeight = value.AsInteger();
-  } else {
+  static const PropertyTable<TListBox> kProperties{
+      {L"ItemHeight", &property::Integer<&TListBox::ItemHeight>},
+  };
+  if (!kProperties.Apply(*this, name, value, context)) {
     TWinControl::SetLayoutProperty(name, value, context);
   }
 }

@@ -6,6 +6,7 @@
 #include "toolkit/hidden_window.h"
 #include "toolkit/layout.h"
 #include "toolkit/menus.h"
+#include "toolkit/property_table.h"
 
 namespace tk {
 
@@ -123,20 +124,23 @@ void TTrayIcon::WindowMessage(UINT msg, WPARAM /*wParam*/, LPARAM lParam, LRESUL
 
 void TTrayIcon::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
                                   LayoutContext& context) {
-  if (name == L"Visible") {
-    SetVisible(value.AsBoolean());
-  } else if (name == L"Icon") {
-    LoadIcon(value.AsString());
-  } else if (name == L"Hint") {
-    Hint = value.AsString();
-  } else if (name == L"PopupMenu") {
-    context.Reference(value, [this](TComponent* c) {
-      PopupMenu = dynamic_cast<TPopupMenu*>(c);
-      if (PopupMenu == nullptr) throw Exception(L"Layout error: PopupMenu is not a menu");
-    });
-  } else if (name == L"OnClick") {
-    OnClick = context.Handler<TNotifyEvent>(value);
-  } else {
+  using Value = const LayoutValue&;
+  static const PropertyTable<TTrayIcon> kProperties{
+      {L"Visible",
+       [](TTrayIcon& icon, Value value, LayoutContext&) { icon.SetVisible(value.AsBoolean()); }},
+      {L"Icon",
+       [](TTrayIcon& icon, Value value, LayoutContext&) { icon.LoadIcon(value.AsString()); }},
+      {L"Hint", &property::String<&TTrayIcon::Hint>},
+      {L"PopupMenu",
+       [](TTrayIcon& icon, Value value, LayoutContext& context) {
+         context.Reference(value, [&icon](TComponent* c) {
+           icon.PopupMenu = dynamic_cast<TPopupMenu*>(c);
+           if (icon.PopupMenu == nullptr) throw Exception(L"Layout error: PopupMenu is not a menu");
+         });
+       }},
+      {L"OnClick", &property::Handler<&TTrayIcon::OnClick>},
+  };
+  if (!kProperties.Apply(*this, name, value, context)) {
     TComponent::SetLayoutProperty(name, value, context);
   }
 }

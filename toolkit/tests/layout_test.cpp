@@ -8,6 +8,7 @@
 
 #include "toolkit/exception_text.h"
 #include "toolkit/layout.h"
+#include "toolkit/property_table.h"
 
 namespace tk {
 namespace {
@@ -29,19 +30,19 @@ class TWidget : public TComponent {
 
   void SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
                          LayoutContext& context) override {
-    if (name == L"Size") {
-      size = value.AsInteger();
-    } else if (name == L"Caption") {
-      caption = value.AsString();
-    } else if (name == L"Enabled") {
-      enabled = value.AsBoolean();
-    } else if (name == L"OnClick") {
-      onClick = context.Handler<TNotifyEvent>(value);
-    } else if (name == L"Picture") {
-      picture = context.Resource(value);
-    } else if (name == L"Buddy") {
-      context.Reference(value, [this](TComponent* c) { buddy = c; });
-    } else {
+    static const PropertyTable<TWidget> kProperties{
+        {L"Size", &property::Integer<&TWidget::size>},
+        {L"Caption", &property::String<&TWidget::caption>},
+        {L"Enabled", &property::Boolean<&TWidget::enabled>},
+        {L"OnClick", &property::Handler<&TWidget::onClick>},
+        {L"Picture", [](TWidget& widget, const LayoutValue& value,
+                        LayoutContext& context) { widget.picture = context.Resource(value); }},
+        {L"Buddy",
+         [](TWidget& widget, const LayoutValue& value, LayoutContext& context) {
+           context.Reference(value, [&widget](TComponent* c) { widget.buddy = c; });
+         }},
+    };
+    if (!kProperties.Apply(*this, name, value, context)) {
       TComponent::SetLayoutProperty(name, value, context);
     }
   }
