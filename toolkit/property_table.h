@@ -4,10 +4,10 @@
 // no class knows.
 
 #include <initializer_list>
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "toolkit/layout.h"
 
@@ -19,20 +19,25 @@ class PropertyTable {
   using Setter = void (*)(T& target, const LayoutValue& value, LayoutContext& context);
 
   // The names are literals: the table keeps views of them.
-  PropertyTable(std::initializer_list<std::pair<const std::wstring_view, Setter>> setters)
+  PropertyTable(std::initializer_list<std::pair<std::wstring_view, Setter>> setters)
       : setters_(setters) {}
 
   // False, and nothing set, when the table does not hold the name.
   bool Apply(T& target, const std::wstring& name, const LayoutValue& value,
              LayoutContext& context) const {
-    auto it = setters_.find(std::wstring_view(name));
-    if (it == setters_.end()) return false;
-    it->second(target, value, context);
-    return true;
+    for (const auto& [key, setter] : setters_) {
+      if (key == name) {
+        setter(target, value, context);
+        return true;
+      }
+    }
+    return false;
   }
 
  private:
-  std::map<std::wstring_view, Setter> setters_;
+  // A dozen names at most: a scan costs less code than a tree per class, and
+  // the shipped executable has a size to keep.
+  std::vector<std::pair<std::wstring_view, Setter>> setters_;
 };
 
 // Setters for the properties that store a value in a public member as it is.
