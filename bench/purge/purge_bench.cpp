@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/common/alternating.h"
+#include "bench/common/count_options.h"
 #include "cache/purge.h"
 #include "cache/wininet_url_cache.h"
 
@@ -113,17 +114,7 @@ void ProgramPurge() {
 int Run(int argc, char** argv) {
   int entries = 10000;
   int rounds = 7;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string flag = argv[i];
-    if (flag == "--entries") {
-      entries = std::atoi(argv[i + 1]);
-    } else if (flag == "--rounds") {
-      rounds = std::atoi(argv[i + 1]);
-    } else {
-      throw std::runtime_error("unknown option " + flag);
-    }
-  }
-  if (entries < 1 || rounds < 1) throw std::runtime_error("entries and rounds must be positive");
+  bench::ReadCounts(argc, argv, 1, {{"--entries", &entries}, {"--rounds", &rounds}});
 
   // Whatever the prefix held before goes first, so that both start alike.
   BareLoop();

@@ -31,9 +31,9 @@ import time
 
 
 def load_portal(path):
-    spec = importlib.util.spec_from_file_location("demo_portal", path)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("demo_portal", path)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module
 
 

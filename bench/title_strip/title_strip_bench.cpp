@@ -18,6 +18,7 @@
 
 #include "app/startup.h"
 #include "bench/common/alternating.h"
+#include "bench/common/count_options.h"
 #include "game/game_form.h"
 #include "game/title_strip.h"
 #include "toolkit/application.h"
@@ -134,17 +135,7 @@ void CopyFinished(HWND panel, HDC finished) {
 int Run(int argc, char** argv) {
   int rounds = 31;
   int calls = 20;
-  for (int i = 1; i + 1 < argc; i += 2) {
-    const std::string flag = argv[i];
-    if (flag == "--rounds") {
-      rounds = std::atoi(argv[i + 1]);
-    } else if (flag == "--calls") {
-      calls = std::atoi(argv[i + 1]);
-    } else {
-      throw std::runtime_error("unknown option " + flag);
-    }
-  }
-  if (rounds < 1 || calls < 1) throw std::runtime_error("rounds and calls must be positive");
+  bench::ReadCounts(argc, argv, 1, {{"--rounds", &rounds}, {"--calls", &calls}});
 
   tk::TApplication application(nullptr);
   tk::Application = &application;
