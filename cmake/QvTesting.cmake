@@ -132,13 +132,3 @@ function(qv_add_test name)
     endif()
   endif()
 endfunction()
-
-# A Wine test driven by a host-side command (a script that starts the
-# program under test itself through the emulator wrapper).
-function(qv_add_wine_command_test name)
-  if(QV_FLAVOUR STREQUAL "win64")
-    add_test(NAME ${name} COMMAND ${ARGN})
-    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
-    qv_label_test(${name} wine)
-  endif()
-endfunction()
