@@ -1,7 +1,8 @@
 #pragma once
 // Owners of what a drawing borrows from a device context: the paint cycle of
-// a window, a saved state of the context, an object selected into it. Each
-// gives back what it took, also when the drawing raises.
+// a window, a window's own context, a saved state of the context, an object
+// selected into it. Each gives back what it took, also when the drawing
+// raises.
 
 #include <windows.h>
 
@@ -23,6 +24,23 @@ class PaintScope {
  private:
   HWND window_;
   PAINTSTRUCT paint_{};
+  HDC dc_;
+};
+
+// GetDC .. ReleaseDC: a window's device context, or the screen's for null.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {
+    if (dc_ == nullptr) throw EOutOfResources(L"Cannot get a device context");
+  }
+  ~WindowDc() { ReleaseDC(window_, dc_); }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+
+  HDC Get() const { return dc_; }
+
+ private:
+  HWND window_;
   HDC dc_;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "toolkit/event.h"
+#include "toolkit/handle_owner.h"
 #include "toolkit/object.h"
 
 namespace tk {
@@ -38,37 +39,6 @@ inline constexpr TColor clWindow = SystemColor(COLOR_WINDOW);
 COLORREF ColorToRGB(TColor color);
 // clAqua, clBtnFace, ... as written in layouts; nothing for an unknown name.
 std::optional<TColor> ColorFromIdent(const std::wstring& name);
-
-// Owner of one GDI object.
-template <typename H>
-class GdiObject {
- public:
-  GdiObject() = default;
-  explicit GdiObject(H handle) : handle_(handle) {}
-  GdiObject(const GdiObject&) = delete;
-  GdiObject& operator=(const GdiObject&) = delete;
-  GdiObject(GdiObject&& other) noexcept : handle_(other.Release()) {}
-  GdiObject& operator=(GdiObject&& other) noexcept {
-    if (this != &other) Reset(other.Release());
-    return *this;
-  }
-  ~GdiObject() { Reset(); }
-
-  H Get() const { return handle_; }
-  H Release() {
-    H h = handle_;
-    handle_ = nullptr;
-    return h;
-  }
-  void Reset(H handle = nullptr) {
-    if (handle_ != nullptr) DeleteObject(handle_);
-    handle_ = handle;
-  }
-  explicit operator bool() const { return handle_ != nullptr; }
-
- private:
-  H handle_ = nullptr;
-};
 
 class TFont : public TObject {
  public:

@@ -2,6 +2,8 @@
 
 #include <shellapi.h>
 
+#include <utility>
+
 #include "toolkit/exception.h"
 #include "toolkit/hidden_window.h"
 #include "toolkit/layout.h"
@@ -23,7 +25,6 @@ TTrayIcon::TTrayIcon(TComponent* owner) : TComponent(owner) {
 
 TTrayIcon::~TTrayIcon() {
   RemoveIcon();
-  if (icon_ != nullptr) DestroyIcon(icon_);
 }
 
 HWND TTrayIcon::CallbackWindow() {
@@ -35,18 +36,17 @@ HWND TTrayIcon::CallbackWindow() {
 }
 
 void TTrayIcon::LoadIcon(const std::wstring& resourceName) {
-  HICON icon = static_cast<HICON>(
-      LoadImageW(GetModuleHandleW(nullptr), resourceName.c_str(), IMAGE_ICON, 16, 16, 0));
-  if (icon == nullptr) throw Exception(L"Icon " + resourceName + L" not found");
-  if (icon_ != nullptr) DestroyIcon(icon_);
-  icon_ = icon;
+  IconHandle icon(static_cast<HICON>(
+      LoadImageW(GetModuleHandleW(nullptr), resourceName.c_str(), IMAGE_ICON, 16, 16, 0)));
+  if (!icon) throw Exception(L"Icon " + resourceName + L" not found");
+  icon_ = std::move(icon);
   if (added_) {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof(data);
     data.hWnd = CallbackWindow();
     data.uID = kIconId;
     data.uFlags = NIF_ICON;
-    data.hIcon = icon_;
+    data.hIcon = icon_.Get();
     if (Shell_NotifyIconW(NIM_MODIFY, &data) == FALSE) {
       throw Exception(L"Cannot change the icon in the notification area");
     }
@@ -60,7 +60,7 @@ void TTrayIcon::AddIcon() {
   data.uID = kIconId;
   data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
   data.uCallbackMessage = kCallbackMessage;
-  data.hIcon = icon_;
+  data.hIcon = icon_.Get();
   lstrcpynW(data.szTip, Hint.c_str(), static_cast<int>(std::size(data.szTip)));
   added_ = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
   if (!added_) throw Exception(L"Cannot add the icon to the notification area");

@@ -9,6 +9,7 @@
 
 #include "toolkit/component.h"
 #include "toolkit/event.h"
+#include "toolkit/handle_owner.h"
 
 namespace tk {
 
@@ -44,7 +45,7 @@ class TTrayIcon : public TComponent {
   void RemoveIcon();
 
   std::unique_ptr<HiddenWindow> window_;
-  HICON icon_ = nullptr;
+  IconHandle icon_;
   bool visible_ = false;
   bool added_ = false;
   UINT taskbarCreated_ = 0;

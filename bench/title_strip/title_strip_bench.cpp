@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -22,7 +23,9 @@
 #include "game/game_form.h"
 #include "game/title_strip.h"
 #include "toolkit/application.h"
+#include "toolkit/dc_owners.h"
 #include "toolkit/exception.h"
+#include "toolkit/handle_owner.h"
 
 namespace {
 
@@ -33,27 +36,11 @@ void PumpPending() {
   }
 }
 
-// A window's device context, released on every path.
-class WindowDc {
- public:
-  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {
-    if (dc_ == nullptr) throw std::runtime_error("no device context for the panel");
-  }
-  ~WindowDc() { ReleaseDC(window_, dc_); }
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
-  HDC Get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
-
 // A 32-bit top-down bitmap selected into a memory DC, with its bits readable.
 class MemoryStrip {
  public:
-  MemoryStrip(int width, int height) : width_(width), height_(height) {
-    dc_ = CreateCompatibleDC(nullptr);
+  MemoryStrip(int width, int height)
+      : width_(width), height_(height), dc_(CreateCompatibleDC(nullptr)) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -62,29 +49,20 @@ class MemoryStrip {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (dc_ == nullptr || bitmap_ == nullptr || bits == nullptr) {
-      if (bitmap_ != nullptr) DeleteObject(bitmap_);
-      if (dc_ != nullptr) DeleteDC(dc_);
+    bitmap_.Reset(CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!dc_ || !bitmap_ || bits == nullptr) {
       throw std::runtime_error("no memory bitmap for the strip");
     }
     bits_ = static_cast<const DWORD*>(bits);
-    old_ = SelectObject(dc_, bitmap_);
+    selected_.emplace(dc_.Get(), bitmap_.Get());
   }
-  ~MemoryStrip() {
-    SelectObject(dc_, old_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-  }
-  MemoryStrip(const MemoryStrip&) = delete;
-  MemoryStrip& operator=(const MemoryStrip&) = delete;
 
-  HDC Dc() const { return dc_; }
+  HDC Dc() const { return dc_.Get(); }
   // What the window shows now, copied in.
   std::vector<DWORD> ReadFrom(HWND window) {
     {
-      WindowDc source(window);
-      BitBlt(dc_, 0, 0, width_, height_, source.Get(), 0, 0, SRCCOPY);
+      tk::WindowDc source(window);
+      BitBlt(dc_.Get(), 0, 0, width_, height_, source.Get(), 0, 0, SRCCOPY);
     }
     GdiFlush();
     std::vector<DWORD> pixels(bits_, bits_ + static_cast<size_t>(width_) * height_);
@@ -95,9 +73,11 @@ class MemoryStrip {
  private:
   int width_;
   int height_;
-  HDC dc_ = nullptr;
-  HBITMAP bitmap_ = nullptr;
-  HGDIOBJ old_ = nullptr;
+  // Declared in the order they are made, so that the bitmap is deselected
+  // before it goes and the DC goes last.
+  tk::MemoryDc dc_;
+  tk::GdiObject<HBITMAP> bitmap_;
+  std::optional<tk::SelectedObject> selected_;
   const DWORD* bits_ = nullptr;
 };
 
@@ -126,7 +106,7 @@ void PaintByTheWindow(HWND panel) {
 
 void CopyFinished(HWND panel, HDC finished) {
   {
-    WindowDc dc(panel);
+    tk::WindowDc dc(panel);
     BitBlt(dc.Get(), 0, 0, kStripWidth, game::kTitleStripHeight, finished, 0, 0, SRCCOPY);
   }
   PumpPending();

@@ -1,0 +1,94 @@
+#pragma once
+// Owners of system handles that one call frees: a kernel object, an icon, a
+// GDI object, a memory device context, a window. One template, so that every
+// kind moves, resets and releases the same way; the traits say what an empty
+// handle is and how the system takes it back.
+
+#include <windows.h>
+
+namespace tk {
+
+template <typename Traits>
+class UniqueHandle {
+ public:
+  using Handle = typename Traits::Handle;
+
+  UniqueHandle() = default;
+  explicit UniqueHandle(Handle handle) : handle_(handle) {}
+  UniqueHandle(const UniqueHandle&) = delete;
+  UniqueHandle& operator=(const UniqueHandle&) = delete;
+  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) {}
+  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
+    if (this != &other) Reset(other.Release());
+    return *this;
+  }
+  ~UniqueHandle() { Reset(); }
+
+  Handle Get() const { return handle_; }
+  explicit operator bool() const { return Traits::Valid(handle_); }
+
+  // Hands the handle over; the owner is empty afterwards.
+  Handle Release() {
+    Handle handle = handle_;
+    handle_ = Traits::Empty();
+    return handle;
+  }
+  void Reset(Handle handle = Traits::Empty()) {
+    if (Traits::Valid(handle_)) Traits::Free(handle_);
+    handle_ = handle;
+  }
+
+ private:
+  Handle handle_ = Traits::Empty();
+};
+
+// Kernel objects: CreateFile answers INVALID_HANDLE_VALUE where most others
+// answer null, so both count as empty.
+struct KernelHandleTraits {
+  using Handle = HANDLE;
+  static Handle Empty() { return nullptr; }
+  static bool Valid(Handle handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
+  static void Free(Handle handle) { CloseHandle(handle); }
+};
+using KernelHandle = UniqueHandle<KernelHandleTraits>;
+
+// Icons and cursors loaded or created by this process (not shared ones).
+struct IconTraits {
+  using Handle = HICON;
+  static Handle Empty() { return nullptr; }
+  static bool Valid(Handle handle) { return handle != nullptr; }
+  static void Free(Handle handle) { DestroyIcon(handle); }
+};
+using IconHandle = UniqueHandle<IconTraits>;
+
+// Pens, brushes, fonts, bitmaps and regions, typed so that Get() needs no cast.
+template <typename H>
+struct GdiObjectTraits {
+  using Handle = H;
+  static Handle Empty() { return nullptr; }
+  static bool Valid(Handle handle) { return handle != nullptr; }
+  static void Free(Handle handle) { DeleteObject(handle); }
+};
+template <typename H>
+using GdiObject = UniqueHandle<GdiObjectTraits<H>>;
+
+// Device contexts made by CreateCompatibleDC or CreateDC. A window's own DC is
+// released, not deleted: see WindowDc.
+struct MemoryDcTraits {
+  using Handle = HDC;
+  static Handle Empty() { return nullptr; }
+  static bool Valid(Handle handle) { return handle != nullptr; }
+  static void Free(Handle handle) { DeleteDC(handle); }
+};
+using MemoryDc = UniqueHandle<MemoryDcTraits>;
+
+// Windows created outside the toolkit's controls (which destroy their own).
+struct WindowTraits {
+  using Handle = HWND;
+  static Handle Empty() { return nullptr; }
+  static bool Valid(Handle handle) { return handle != nullptr; }
+  static void Free(Handle handle) { DestroyWindow(handle); }
+};
+using WindowHandle = UniqueHandle<WindowTraits>;
+
+}  // namespace tk
