@@ -8,6 +8,7 @@
 #include "toolkit/exception.h"
 #include "toolkit/exception_boundary.h"
 #include "toolkit/property_table.h"
+#include "toolkit/standard_classes.h"
 
 namespace tk {
 

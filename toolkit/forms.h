@@ -108,7 +108,4 @@ class TForm : public TWinControl {
 // browser's own, stay with them. True when the key was used.
 bool HandleDialogKey(const MSG& msg);
 
-// Every standard class a layout may name.
-void RegisterStandardClasses(LayoutBinder& binder);
-
 }  // namespace tk

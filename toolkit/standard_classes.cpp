@@ -1,3 +1,5 @@
+#include "toolkit/standard_classes.h"
+
 #include "toolkit/forms.h"
 #include "toolkit/image.h"
 #include "toolkit/menus.h"

@@ -7,6 +7,7 @@
 
 #include "toolkit/bitmap.h"
 #include "toolkit/image.h"
+#include "toolkit/standard_classes.h"
 #include "toolkit/std_controls.h"
 #include "toolkit/tests/graphics_test_support.h"
 

@@ -20,6 +20,7 @@
 #include "toolkit/graphics.h"
 #include "toolkit/layout.h"
 #include "toolkit/menus.h"
+#include "toolkit/standard_classes.h"
 #include "toolkit/tests/recording_application.h"
 #include "toolkit/tray_icon.h"
 
