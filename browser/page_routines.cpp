@@ -9,37 +9,34 @@
 #include "browser/ole_error.h"
 #include "browser/ole_variant.h"
 
+namespace browser {
+
 namespace {
 
 // The title as the ANSI code page renders it: a character the code page
 // cannot represent comes back as its default character.
 std::wstring ThroughAnsiCodePage(std::wstring_view text) {
-  return browser::FromNarrow(browser::ToNarrow(text));
+  return FromNarrow(ToNarrow(text));
 }
 
 }  // namespace
 
-using browser::GetProperty;
-using browser::ObjectOf;
-using browser::OleBstr;
-using browser::OleVariant;
-
-void HidePageScrollbars(browser::BrowserHost& browser) {
-  const tk::ComPtr<IDispatch> control = browser.AutomationObject();
+void HidePageScrollbars(BrowserHost& host) {
+  const tk::ComPtr<IDispatch> control = host.AutomationObject();
   if (!control) return;
 
   std::wstring mode;
   {
     const tk::ComPtr<IDispatch> document = ObjectOf(GetProperty(control.Get(), L"document"));
     if (!document) return;
-    mode = browser::StringOf(GetProperty(document.Get(), L"compatMode"));
+    mode = StringOf(GetProperty(document.Get(), L"compatMode"));
   }
 
   // The document is read afresh, under the control's other spelling of it.
   const tk::ComPtr<IDispatch> document = ObjectOf(GetProperty(control.Get(), L"Document"));
   if (!document) return;
-  const tk::ComPtr<IDispatch> element = ObjectOf(GetProperty(
-      document.Get(), browser::IsStandardsCompatMode(mode) ? L"documentElement" : L"body"));
+  const tk::ComPtr<IDispatch> element = ObjectOf(
+      GetProperty(document.Get(), IsStandardsCompatMode(mode) ? L"documentElement" : L"body"));
   if (!element) return;
   const tk::ComPtr<IDispatch> style = ObjectOf(GetProperty(element.Get(), L"style"));
   if (!style) return;
@@ -47,12 +44,12 @@ void HidePageScrollbars(browser::BrowserHost& browser) {
 }
 
 void SetDispProperty(IDispatch* target, const std::wstring& name, std::string_view value) {
-  if (target == nullptr) browser::ThrowOleError(E_POINTER);
-  OleVariant argument(browser::FromNarrow(value));
+  if (target == nullptr) ThrowOleError(E_POINTER);
+  OleVariant argument(FromNarrow(value));
 
   DISPID id = DISPID_UNKNOWN;
   auto* names = const_cast<LPOLESTR>(name.c_str());
-  browser::OleCheck(target->GetIDsOfNames(IID_NULL, &names, 1, LOCALE_SYSTEM_DEFAULT, &id));
+  OleCheck(target->GetIDsOfNames(IID_NULL, &names, 1, LOCALE_SYSTEM_DEFAULT, &id));
 
   DISPID putId = DISPID_PROPERTYPUT;
   DISPPARAMS params = {argument.Get(), &putId, 1, 1};
@@ -60,13 +57,13 @@ void SetDispProperty(IDispatch* target, const std::wstring& name, std::string_vi
   UINT badArgument = 0;
   const HRESULT status = target->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_PROPERTYPUT,
                                         &params, nullptr, &info, &badArgument);
-  if (FAILED(status)) browser::ThrowInvokeError(status, info);
+  if (FAILED(status)) ThrowInvokeError(status, info);
 }
 
-void RunScript(browser::BrowserHost& browser, const std::wstring& script) {
+void RunScript(BrowserHost& host, const std::wstring& script) {
   tk::ComPtr<IHTMLDocument2> document;
   {
-    const tk::ComPtr<IDispatch> fetched = browser.Document();
+    const tk::ComPtr<IDispatch> fetched = host.Document();
     if (!fetched) return;
     document = fetched.As<IHTMLDocument2>();
   }
@@ -82,8 +79,6 @@ void RunScript(browser::BrowserHost& browser, const std::wstring& script) {
     window->execScript(code.Get(), language.Get(), result.Put());
   }  // the window goes before the document
 }
-
-namespace browser {
 
 std::optional<std::wstring> StyleGamePage(BrowserHost& host) {
   tk::ComPtr<IHTMLDocument2> document;

@@ -13,11 +13,13 @@
 
 #include "browser/browser_host.h"
 
+namespace browser {
+
 // Switches off the page's scroll bars: overflow "hidden" on the root element
 // of a standards-mode page, on the body of a quirks-mode page. Works on the
 // control's top-level document; stops quietly where a document, element or
 // style is missing. A refused read or write raises tk::EOleError.
-void HidePageScrollbars(browser::BrowserHost& browser);
+void HidePageScrollbars(BrowserHost& host);
 
 // Assigns the property `name` of `target` by late binding; `value` is
 // converted to an automation string through the ANSI code page. Raises
@@ -27,14 +29,12 @@ void SetDispProperty(IDispatch* target, const std::wstring& name, std::string_vi
 // Runs `script` as JavaScript in the window of the browser's page. Does
 // nothing without an HTML document or its window; the script's own outcome
 // is not examined. Only a refused Document read raises.
-void RunScript(browser::BrowserHost& browser, const std::wstring& script);
-
-namespace browser {
+void RunScript(BrowserHost& host, const std::wstring& script);
 
 // The game window's styling of a completed page: removes the body's border
 // (border "none", borderWidth a null string; failures ignored) and returns
 // the title passed through the ANSI code page and back, or nothing when the
 // browser holds no HTML document.
-std::optional<std::wstring> StyleGamePage(BrowserHost& browser);
+std::optional<std::wstring> StyleGamePage(BrowserHost& host);
 
 }  // namespace browser

@@ -8,7 +8,7 @@
 TForm3* Form3 = nullptr;
 
 TForm3::TForm3(tk::TComponent* owner)
-    : tk::TForm(owner), urlCache_(std::make_unique<qv::cache::WinInetUrlCache>()) {
+    : tk::TForm(owner), urlCache_(std::make_unique<cache::WinInetUrlCache>()) {
   tk::LayoutBinder binder;
   binder.Field(L"CheckBox2", CheckBox2)
       .Field(L"Label1", Label1)
@@ -23,19 +23,18 @@ TForm3::TForm3(tk::TComponent* owner)
 }
 
 void TForm3::Edit1Change(tk::TObject* /*sender*/) {
-  Button1->SetEnabled(
-      qv::cache::ButtonEnabledFor(Edit1->Text(), &qv::cache::LowerWithCharLowerBuff));
+  Button1->SetEnabled(cache::ButtonEnabledFor(Edit1->Text(), &cache::LowerWithCharLowerBuff));
 }
 
 void TForm3::Button1Click(tk::TObject* /*sender*/) {
-  if (!qv::cache::PassesConfirmation(Edit1->Text(), &qv::cache::LowerWithCharLowerBuff)) return;
+  if (!cache::PassesConfirmation(Edit1->Text(), &cache::LowerWithCharLowerBuff)) return;
   tk::BusyCursor busy;
-  for (const std::wstring& line : qv::cache::RunCleaning(CheckBox1->Checked(), CheckBox2->Checked(),
-                                                         [this] { return CachePurge(); })) {
+  for (const std::wstring& line : cache::RunCleaning(CheckBox1->Checked(), CheckBox2->Checked(),
+                                                     [this] { return CachePurge(); })) {
     ListBox1->AddItem(line);
   }
 }
 
-qv::cache::PurgeResult TForm3::CachePurge() {
-  return qv::cache::CachePurge(*urlCache_);
+cache::PurgeResult TForm3::CachePurge() {
+  return cache::CachePurge(*urlCache_);
 }

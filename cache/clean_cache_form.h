@@ -26,13 +26,13 @@ class TForm3 : public tk::TForm {
   void Button1Click(tk::TObject* sender);
 
   // Empties the URL cache but for its cookie entries.
-  qv::cache::PurgeResult CachePurge();
+  cache::PurgeResult CachePurge();
   // The cache that cleaning empties from now on; the current user's WinINet
   // cache until another is given.
-  void SetUrlCache(std::unique_ptr<qv::cache::UrlCache> cache) { urlCache_ = std::move(cache); }
+  void SetUrlCache(std::unique_ptr<cache::UrlCache> cache) { urlCache_ = std::move(cache); }
 
  private:
-  std::unique_ptr<qv::cache::UrlCache> urlCache_;
+  std::unique_ptr<cache::UrlCache> urlCache_;
 };
 
 extern TForm3* Form3;

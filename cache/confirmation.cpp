@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-namespace qv::cache {
+namespace cache {
 
 std::size_t Utf16Length(std::wstring_view text) {
 #if WCHAR_MAX > 0xFFFF
@@ -30,4 +30,4 @@ bool ButtonEnabledFor(std::wstring_view text, LowerFn lower) {
   return PassesConfirmation(text, lower);
 }
 
-}  // namespace qv::cache
+}  // namespace cache

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace qv::cache {
+namespace cache {
 
 // The platform's locale-aware lower-case mapping applied to a whole text.
 using LowerFn = std::wstring (*)(std::wstring_view text);
@@ -22,4 +22,4 @@ bool PassesConfirmation(std::wstring_view text, LowerFn lower);
 // Whether the clean button is enabled for the edit box holding `text`.
 bool ButtonEnabledFor(std::wstring_view text, LowerFn lower);
 
-}  // namespace qv::cache
+}  // namespace cache

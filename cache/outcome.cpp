@@ -1,6 +1,6 @@
 #include "cache/outcome.h"
 
-namespace qv::cache {
+namespace cache {
 
 std::vector<std::wstring> RunCleaning(bool browserTicked, bool flashTicked,
                                       const std::function<PurgeResult()>& purge) {
@@ -16,4 +16,4 @@ std::vector<std::wstring> RunCleaning(bool browserTicked, bool flashTicked,
   return lines;
 }
 
-}  // namespace qv::cache
+}  // namespace cache

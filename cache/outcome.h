@@ -7,7 +7,7 @@
 
 #include "cache/purge.h"
 
-namespace qv::cache {
+namespace cache {
 
 inline constexpr std::wstring_view kBrowserCleanedLine = L"浏览器缓存清理成功！";
 inline constexpr std::wstring_view kBrowserCleanFailedLine = L"浏览器缓存清理失败！";
@@ -20,4 +20,4 @@ inline constexpr std::wstring_view kFlashCleanedLine = L"Flash缓存清理成功
 std::vector<std::wstring> RunCleaning(bool browserTicked, bool flashTicked,
                                       const std::function<PurgeResult()>& purge);
 
-}  // namespace qv::cache
+}  // namespace cache

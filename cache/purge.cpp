@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <memory>
 
-namespace qv::cache {
+namespace cache {
 namespace {
 
 // Closes the enumeration on every way out of the purge, exceptions included.
@@ -83,4 +83,4 @@ PurgeResult CachePurge(UrlCache& cache) {
   return result;
 }
 
-}  // namespace qv::cache
+}  // namespace cache

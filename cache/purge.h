@@ -4,7 +4,7 @@
 
 #include "cache/url_cache.h"
 
-namespace qv::cache {
+namespace cache {
 
 inline constexpr uint32_t kInitialEntryBufferSize = 4096;
 
@@ -23,4 +23,4 @@ struct PurgeResult {
 // std::bad_alloc when the entry buffer cannot be allocated.
 PurgeResult CachePurge(UrlCache& cache);
 
-}  // namespace qv::cache
+}  // namespace cache

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace qv::cache {
+namespace cache {
 
 // Status codes of the URL cache, the values Win32 gives them.
 inline constexpr uint32_t kCacheSuccess = 0;
@@ -52,4 +52,4 @@ class UrlCache {
   }
 };
 
-}  // namespace qv::cache
+}  // namespace cache

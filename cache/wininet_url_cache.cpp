@@ -5,7 +5,7 @@
 
 #include "cache/purge.h"
 
-namespace qv::cache {
+namespace cache {
 namespace {
 
 static_assert(COOKIE_CACHE_ENTRY == kCookieCacheEntry);
@@ -75,4 +75,4 @@ std::wstring LowerWithCharLowerBuff(std::wstring_view text) {
   return lowered;
 }
 
-}  // namespace qv::cache
+}  // namespace cache

@@ -6,7 +6,7 @@
 
 #include "cache/url_cache.h"
 
-namespace qv::cache {
+namespace cache {
 
 // The WinINet URL cache of the current user. A record is
 // INTERNET_CACHE_ENTRY_INFOA followed by the strings it points to.
@@ -29,4 +29,4 @@ class WinInetUrlCache final : public UrlCache {
 // CharLowerBuffW over the whole text, for the confirmation test.
 std::wstring LowerWithCharLowerBuff(std::wstring_view text);
 
-}  // namespace qv::cache
+}  // namespace cache

@@ -5,6 +5,8 @@
 #include "toolkit/layout.h"
 #include "toolkit/property_table.h"
 
+namespace controls {
+
 using controls::sbLeft;
 using controls::sbMiddle;
 using controls::sbRight;
@@ -170,3 +172,5 @@ void TGraphicControl1::SetLayoutProperty(const std::wstring& name, const tk::Lay
     tk::TGraphicControl::SetLayoutProperty(name, value, context);
   }
 }
+
+}  // namespace controls

@@ -11,6 +11,8 @@
 #include "toolkit/controls.h"
 #include "toolkit/event.h"
 
+namespace controls {
+
 class TGraphicControl1 : public tk::TGraphicControl {
  public:
   explicit TGraphicControl1(tk::TComponent* owner);
@@ -57,3 +59,5 @@ class TGraphicControl1 : public tk::TGraphicControl {
   std::unique_ptr<tk::TBitmap> skinDown_;
   tk::TNotifyEvent onClick_;
 };
+
+}  // namespace controls

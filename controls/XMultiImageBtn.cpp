@@ -5,6 +5,8 @@
 #include "toolkit/pixels.h"
 #include "toolkit/property_table.h"
 
+namespace controls {
+
 using controls::seEnter;
 using controls::seLeave;
 using controls::sePress;
@@ -175,3 +177,5 @@ void XMultiImageBtn::SetLayoutProperty(const std::wstring& name, const tk::Layou
     tk::TImage::SetLayoutProperty(name, value, context);
   }
 }
+
+}  // namespace controls

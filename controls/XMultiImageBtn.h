@@ -10,6 +10,8 @@
 #include "toolkit/bitmap.h"
 #include "toolkit/image.h"
 
+namespace controls {
+
 class XMultiImageBtn : public tk::TImage {
  public:
   explicit XMultiImageBtn(tk::TComponent* owner);
@@ -52,3 +54,5 @@ class XMultiImageBtn : public tk::TImage {
   std::unique_ptr<tk::TBitmap> skinOver_;
   std::unique_ptr<tk::TBitmap> skinDown2_;
 };
+
+}  // namespace controls

@@ -31,7 +31,7 @@ bool Contains(std::string_view text, std::string_view part) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view url(reinterpret_cast<const char*>(data), size);
 
-  const LaunchMatch link = MatchLaunchUrl(lrLoadGameLink, url);
+  const launcher::LaunchMatch link = launcher::MatchLaunchUrl(launcher::lrLoadGameLink, url);
   FuzzCheck(link.matched == Contains(url, kProbe), "link matched when the probe occurs");
   if (!link.matched) {
     FuzzCheck(link.gameUrl.empty(), "no game URL without a link");
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzCheck(link.gameUrl == url.substr(kPrefixBytes), "the game URL is the bytes from the 19th");
   }
 
-  const LaunchMatch token = MatchLaunchUrl(lrProductToken, url);
+  const launcher::LaunchMatch token = launcher::MatchLaunchUrl(launcher::lrProductToken, url);
   FuzzCheck(token.matched == Contains(url, kToken), "token matched when the token occurs");
   FuzzCheck(token.gameUrl == (token.matched ? url : std::string_view()),
             "the whole URL is the game URL, or nothing");

@@ -60,7 +60,7 @@ class GameFilterFacts : public game::FilterFacts {
 TForm2::TForm2(tk::TComponent* owner) : tk::TForm(owner) {
   tk::LayoutBinder binder;
   binder.Class<browser::TWebBrowser>(L"TWebBrowser")
-      .Class<TGraphicControl1>(L"TGraphicControl1")
+      .Class<controls::TGraphicControl1>(L"TGraphicControl1")
       .Field(L"Panel1", Panel1)
       .Field(L"Panel3", Panel3)
       .Field(L"GraphicControl14", GraphicControl14)
@@ -169,7 +169,7 @@ void TForm2::WebBrowser1DocumentComplete(tk::TObject* /*sender*/, IDispatch* /*p
                                          VARIANT* /*URL*/) {
   if (!FGameStarted) return;
   WebBrowser1->PutVisible(true);
-  HidePageScrollbars(WebBrowser1->Host());
+  browser::HidePageScrollbars(WebBrowser1->Host());
   SetFocusedControl(WebBrowser1);
   std::optional<std::wstring> title = browser::StyleGamePage(WebBrowser1->Host());
   if (title) Label1->SetCaption(*title);

@@ -13,7 +13,9 @@
 #include "toolkit/std_controls.h"
 #include "toolkit/tray_icon.h"
 
+namespace controls {
 class TGraphicControl1;
+}  // namespace controls
 
 class TForm2 : public tk::TForm {
  public:
@@ -21,11 +23,11 @@ class TForm2 : public tk::TForm {
 
   tk::TPanel* Panel1 = nullptr;
   tk::TPanel* Panel3 = nullptr;
-  TGraphicControl1* GraphicControl14 = nullptr;
-  TGraphicControl1* GraphicControl13 = nullptr;
-  TGraphicControl1* GraphicControl12 = nullptr;
-  TGraphicControl1* GraphicControl15 = nullptr;
-  TGraphicControl1* GraphicControl11 = nullptr;
+  controls::TGraphicControl1* GraphicControl14 = nullptr;
+  controls::TGraphicControl1* GraphicControl13 = nullptr;
+  controls::TGraphicControl1* GraphicControl12 = nullptr;
+  controls::TGraphicControl1* GraphicControl15 = nullptr;
+  controls::TGraphicControl1* GraphicControl11 = nullptr;
   tk::TPanel* Panel4 = nullptr;
   tk::TImage* Image2 = nullptr;
   tk::TImage* Image1 = nullptr;

@@ -1,5 +1,7 @@
 #include "launcher/channel_links.h"
 
+namespace launcher {
+
 std::wstring LinkScript(std::wstring_view url) {
   constexpr std::wstring_view open = L"window.open('";
   constexpr std::wstring_view target = L"','_blank','";
@@ -18,3 +20,5 @@ std::optional<std::wstring> ChannelLinkScript(int32_t channel, LinkKind kind) {
   if (url.empty()) return std::nullopt;
   return LinkScript(url);
 }
+
+}  // namespace launcher

@@ -10,6 +10,8 @@
 
 #include "launcher/channel_table.h"
 
+namespace launcher {
+
 inline constexpr std::wstring_view LinkWindowFeatures =
     L"channelmode=1,resizable=yes,toolbar=no,menubar=no,titlebar=no,scrollbars=yes";
 
@@ -19,3 +21,5 @@ std::wstring LinkScript(std::wstring_view url);
 
 // Nothing when the channel has no row or the row's link of that kind is empty.
 std::optional<std::wstring> ChannelLinkScript(int32_t channel, LinkKind kind);
+
+}  // namespace launcher

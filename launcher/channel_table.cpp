@@ -2,6 +2,8 @@
 
 #include "deployment.h"
 
+namespace launcher {
+
 // Every URL carries its own host, even within one row; only the top-up pages
 // of rows 1 and 8 use https. Laid out by hand, one URL a line, so that no
 // formatter splits a literal.
@@ -73,3 +75,5 @@ const ChannelRow* FindChannelRow(int32_t channel) {
   if (channel < 0 || static_cast<std::size_t>(channel) >= ChannelTable.size()) return nullptr;
   return &ChannelTable[static_cast<std::size_t>(channel)];
 }
+
+}  // namespace launcher

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace launcher {
+
 enum LaunchRule { lrProductToken, lrLoadGameLink };
 
 // The order is the index into ChannelRow::LinkUrls.
@@ -28,3 +30,5 @@ extern const std::array<ChannelRow, ChannelCount> ChannelTable;
 
 // nullptr for a number outside 0..11: no other row stands in for it.
 const ChannelRow* FindChannelRow(int32_t channel);
+
+}  // namespace launcher

@@ -34,7 +34,7 @@ void StoreString(VARIANT& variant, const std::wstring& text) {
 TForm1::TForm1(tk::TComponent* owner) : tk::TForm(owner) {
   tk::LayoutBinder binder;
   binder.Class<browser::TWebBrowser>(L"TWebBrowser")
-      .Class<TGraphicControl1>(L"TGraphicControl1")
+      .Class<controls::TGraphicControl1>(L"TGraphicControl1")
       .Field(L"Image1", Image1)
       .Field(L"WebBrowser1", WebBrowser1)
       .Field(L"Panel1", Panel1)
@@ -73,7 +73,7 @@ void TForm1::FormCreate(tk::TObject* /*sender*/) {
   WebBrowser1->Navigate(L"about:blank");
   Edit1->Hide();
   Button1->Hide();
-  const ChannelRow* row = FindChannelRow(ChannelId);
+  const launcher::ChannelRow* row = launcher::FindChannelRow(ChannelId);
   if (row == nullptr) return;
   WebBrowser1->Navigate(std::wstring(row->LoginUrl));
   if (row->TestControls) {
@@ -86,34 +86,36 @@ void TForm1::FormCreate(tk::TObject* /*sender*/) {
 void TForm1::WebBrowser1BeforeNavigate2(tk::TObject* /*sender*/, IDispatch* /*pDisp*/, VARIANT* URL,
                                         VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData,
                                         VARIANT* Headers, VARIANT_BOOL* /*Cancel*/) {
-  HandOff(leBeforeNavigate, RuleForChannel(ChannelId), URL, Flags, TargetFrameName, PostData,
-          Headers);
+  HandOff(launcher::leBeforeNavigate, launcher::RuleForChannel(ChannelId), URL, Flags,
+          TargetFrameName, PostData, Headers);
 }
 
 void TForm1::WebBrowser1NavigateComplete2(tk::TObject* /*sender*/, IDispatch* /*pDisp*/,
                                           VARIANT* URL) {
-  HandOff(leNavigateComplete, RuleForChannel(ChannelId), URL, nullptr, nullptr, nullptr, nullptr);
+  HandOff(launcher::leNavigateComplete, launcher::RuleForChannel(ChannelId), URL, nullptr, nullptr,
+          nullptr, nullptr);
 }
 
-void TForm1::HandOff(LaunchEvent event, LaunchRule rule, VARIANT* URL, VARIANT* Flags,
-                     VARIANT* TargetFrameName, VARIANT* PostData, VARIANT* Headers) {
-  LaunchMatch match = MatchLaunchUrl(rule, browser::VariantToNarrow(*URL));
+void TForm1::HandOff(launcher::LaunchEvent event, launcher::LaunchRule rule, VARIANT* URL,
+                     VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData,
+                     VARIANT* Headers) {
+  launcher::LaunchMatch match = launcher::MatchLaunchUrl(rule, browser::VariantToNarrow(*URL));
   if (!match.matched) return;
-  for (LaunchStep step : LaunchSteps(event, rule)) {
+  for (launcher::LaunchStep step : launcher::LaunchSteps(event, rule)) {
     switch (step) {
-      case lsNavigateBlank:
+      case launcher::lsNavigateBlank:
         WebBrowser1->Navigate(L"about:blank");
         break;
-      case lsStop:
+      case launcher::lsStop:
         WebBrowser1->Stop();
         break;
-      case lsShowGame:
+      case launcher::lsShowGame:
         Form2->Show();
         break;
-      case lsHideLauncher:
+      case launcher::lsHideLauncher:
         Hide();
         break;
-      case lsNavigateGame:
+      case launcher::lsNavigateGame:
         StoreString(*URL, browser::FromNarrow(match.gameUrl));
         Form2->NavigateGame(URL, Flags, TargetFrameName, PostData, Headers);
         break;
@@ -124,30 +126,30 @@ void TForm1::HandOff(LaunchEvent event, LaunchRule rule, VARIANT* URL, VARIANT* 
 void TForm1::WebBrowser1DocumentComplete(tk::TObject* /*sender*/, IDispatch* /*pDisp*/,
                                          VARIANT* /*URL*/) {
   RunScript(kPageBackgroundScript);
-  HidePageScrollbars(WebBrowser1->Host());
+  browser::HidePageScrollbars(WebBrowser1->Host());
   WebBrowser1->SetLeft(kDesignedLeft);
 }
 
 void TForm1::RunScript(const std::wstring& script) {
-  ::RunScript(WebBrowser1->Host(), script);
+  browser::RunScript(WebBrowser1->Host(), script);
 }
 
-void TForm1::OpenChannelLink(LinkKind kind) {
-  std::optional<std::wstring> script = ChannelLinkScript(ChannelId, kind);
+void TForm1::OpenChannelLink(launcher::LinkKind kind) {
+  std::optional<std::wstring> script = launcher::ChannelLinkScript(ChannelId, kind);
   if (script) RunScript(*script);
 }
 
 void TForm1::GraphicControl1Click(tk::TObject* /*sender*/) {
-  OpenChannelLink(lkSite);
+  OpenChannelLink(launcher::lkSite);
 }
 void TForm1::GraphicControl13Click(tk::TObject* /*sender*/) {
-  OpenChannelLink(lkPay);
+  OpenChannelLink(launcher::lkPay);
 }
 void TForm1::GraphicControl14Click(tk::TObject* /*sender*/) {
-  OpenChannelLink(lkService);
+  OpenChannelLink(launcher::lkService);
 }
 void TForm1::GraphicControl15Click(tk::TObject* /*sender*/) {
-  OpenChannelLink(lkForum);
+  OpenChannelLink(launcher::lkForum);
 }
 
 void TForm1::CloseLauncher() {
@@ -175,18 +177,19 @@ void TForm1::AEMessage(MSG& Msg, bool& Handled) {
   bool ctrlDown = Msg.message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0;
   bool insideBrowser = Msg.hwnd != nullptr && WebBrowser1->HandleAllocated() &&
                        IsChild(WebBrowser1->Handle(), Msg.hwnd) != FALSE;
-  if (LauncherFilterSetsHandled(Msg.message, Msg.wParam, Msg.lParam, ctrlDown, insideBrowser)) {
+  if (launcher::LauncherFilterSetsHandled(Msg.message, Msg.wParam, Msg.lParam, ctrlDown,
+                                          insideBrowser)) {
     Handled = true;
   }
 }
 
 void TForm1::WndProc(tk::TMessage& message) {
   if (message.Msg == WM_NCHITTEST) {
-    LParamPoint point = PointFromLParam(static_cast<uint32_t>(message.LParam));
+    launcher::LParamPoint point = launcher::PointFromLParam(static_cast<uint32_t>(message.LParam));
     RECT r;
     GetWindowRect(Handle(), &r);
-    std::optional<LauncherHit> hit =
-        LauncherHitTest(point.x, point.y, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    std::optional<launcher::LauncherHit> hit = launcher::LauncherHitTest(
+        point.x, point.y, r.left, r.top, r.right - r.left, r.bottom - r.top);
     if (hit) {
       message.Result = *hit;
       return;

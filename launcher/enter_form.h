@@ -12,7 +12,9 @@
 
 #include "launcher/launch_rules.h"
 
+namespace controls {
 class TGraphicControl1;
+}  // namespace controls
 
 class TForm1 : public tk::TForm {
  public:
@@ -23,15 +25,15 @@ class TForm1 : public tk::TForm {
   browser::TWebBrowser* WebBrowser1 = nullptr;
   tk::TPanel* Panel1 = nullptr;
   tk::TPanel* Panel_CloseBtn = nullptr;
-  TGraphicControl1* GraphicControl11 = nullptr;
-  TGraphicControl1* GraphicControl12 = nullptr;
+  controls::TGraphicControl1* GraphicControl11 = nullptr;
+  controls::TGraphicControl1* GraphicControl12 = nullptr;
   tk::TPanel* Btn_YXGW_Panel = nullptr;
   tk::TPanel* Btn_KSCZ_Panel = nullptr;
-  TGraphicControl1* GraphicControl13 = nullptr;
+  controls::TGraphicControl1* GraphicControl13 = nullptr;
   tk::TPanel* Panel2 = nullptr;
-  TGraphicControl1* GraphicControl14 = nullptr;
+  controls::TGraphicControl1* GraphicControl14 = nullptr;
   tk::TPanel* Panel3 = nullptr;
-  TGraphicControl1* GraphicControl15 = nullptr;
+  controls::TGraphicControl1* GraphicControl15 = nullptr;
   tk::TEdit* Edit1 = nullptr;
   tk::TButton* Button1 = nullptr;
   tk::TLabel* Label1 = nullptr;
@@ -55,13 +57,13 @@ class TForm1 : public tk::TForm {
 
   // Runs a script in the window of the launcher's page.
   void RunScript(const std::wstring& script);
-  void OpenChannelLink(LinkKind kind);
+  void OpenChannelLink(launcher::LinkKind kind);
 
  protected:
   void WndProc(tk::TMessage& message) override;
 
  private:
-  void HandOff(LaunchEvent event, LaunchRule rule, VARIANT* URL, VARIANT* Flags,
+  void HandOff(launcher::LaunchEvent event, launcher::LaunchRule rule, VARIANT* URL, VARIANT* Flags,
                VARIANT* TargetFrameName, VARIANT* PostData, VARIANT* Headers);
   void CloseLauncher();
 };

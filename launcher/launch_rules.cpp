@@ -2,6 +2,8 @@
 
 #include <array>
 
+namespace launcher {
+
 LaunchMatch MatchLaunchUrl(LaunchRule rule, std::string_view narrowUrl) {
   if (rule == lrProductToken) {
     if (narrowUrl.find(LaunchToken) == std::string_view::npos) return {false, {}};
@@ -37,3 +39,5 @@ std::span<const LaunchStep> LaunchSteps(LaunchEvent event, LaunchRule rule) {
   if (rule == lrProductToken) return kCompleteToken;
   return kCompleteLink;
 }
+
+}  // namespace launcher

@@ -11,6 +11,8 @@
 
 #include "launcher/channel_table.h"
 
+namespace launcher {
+
 inline constexpr std::string_view LaunchToken = "qrvl";
 // A launch link is one character followed by this probe; the character in
 // front does not take part in the match.
@@ -44,3 +46,5 @@ enum LaunchStep {
 // What the handler of the event does on a match, in order. Only the
 // before-navigate handler ever hands the game URL on.
 std::span<const LaunchStep> LaunchSteps(LaunchEvent event, LaunchRule rule);
+
+}  // namespace launcher

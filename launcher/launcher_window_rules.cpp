@@ -1,5 +1,7 @@
 #include "launcher/launcher_window_rules.h"
 
+namespace launcher {
+
 std::optional<LauncherHit> LauncherHitTest(int32_t x, int32_t y, int32_t left, int32_t top,
                                            int32_t width, int32_t height) {
   // Sums in 64 bits: no window size can make them overflow.
@@ -47,3 +49,5 @@ bool LauncherFilterSetsHandled(uint32_t message, uintptr_t wParam, intptr_t lPar
       return false;
   }
 }
+
+}  // namespace launcher

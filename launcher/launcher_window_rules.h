@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 
+namespace launcher {
+
 // The point of a non-client hit-test message, in screen coordinates: x in the
 // low 16 bits, y in the high 16 bits, each signed, so that a monitor left of
 // or above the primary one gives negative values.
@@ -33,3 +35,5 @@ std::optional<LauncherHit> LauncherHitTest(int32_t x, int32_t y, int32_t left, i
 // browser's window.
 bool LauncherFilterSetsHandled(uint32_t message, uintptr_t wParam, intptr_t lParam, bool ctrlDown,
                                bool targetInsideBrowser);
+
+}  // namespace launcher

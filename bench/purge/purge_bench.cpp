@@ -106,8 +106,8 @@ void BareLoop() {
 }
 
 void ProgramPurge() {
-  qv::cache::WinInetUrlCache cache;
-  const qv::cache::PurgeResult result = qv::cache::CachePurge(cache);
+  cache::WinInetUrlCache urlCache;
+  const cache::PurgeResult result = cache::CachePurge(urlCache);
   if (!result.Succeeded()) throw std::runtime_error("the purge ended early");
 }
 

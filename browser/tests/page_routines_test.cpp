@@ -251,8 +251,8 @@ TEST_F(PageRoutinesTest, SetDispPropertyPutsTheValueAsAString) {
     const tk::ComPtr<IDispatch> style =
         browser::ObjectOf(browser::GetProperty(body.Get(), L"style"));
     ASSERT_TRUE(style);
-    SetDispProperty(style.Get(), L"overflow", "auto");
-    SetDispProperty(style.Get(), L"OVERFLOW", "");
+    browser::SetDispProperty(style.Get(), L"overflow", "auto");
+    browser::SetDispProperty(style.Get(), L"OVERFLOW", "");
   }
   EXPECT_EQ(BodyWrites(), (std::vector<Write>{{L"overflow", L"auto"}, {L"overflow", L""}}));
 }
@@ -266,13 +266,13 @@ TEST_F(PageRoutinesTest, SetDispPropertyConvertsThroughTheAnsiCodePage) {
         browser::ObjectOf(browser::GetProperty(document.Get(), L"documentElement"));
     const tk::ComPtr<IDispatch> style =
         browser::ObjectOf(browser::GetProperty(root.Get(), L"style"));
-    SetDispProperty(style.Get(), L"border", "caf\xE9 \x80");
+    browser::SetDispProperty(style.Get(), L"border", "caf\xE9 \x80");
   }
   EXPECT_EQ(RootWrites(), (std::vector<Write>{{L"border", L"caf\u00E9 \u20AC"}}));
 }
 
 TEST_F(PageRoutinesTest, SetDispPropertyOnNothingRaises) {
-  EXPECT_THROW(SetDispProperty(nullptr, L"overflow", "hidden"), tk::EOleError);
+  EXPECT_THROW(browser::SetDispProperty(nullptr, L"overflow", "hidden"), tk::EOleError);
 }
 
 // ---- RunScript ----

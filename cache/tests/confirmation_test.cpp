@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qv::cache {
+namespace cache {
 namespace {
 
 using namespace std::string_view_literals;
@@ -87,4 +87,4 @@ TEST(ConfirmationTest, DeletingALetterDisablesTheButtonAgain) {
 }
 
 }  // namespace
-}  // namespace qv::cache
+}  // namespace cache

@@ -456,7 +456,7 @@ TEST(CacheDialogCleaning, AFailingTextCleansNothing) {
 
 // The current user's WinINet cache, whose enumeration breaks down after its
 // first entry.
-class StopsAfterFirstEntry final : public qv::cache::UrlCache {
+class StopsAfterFirstEntry final : public cache::UrlCache {
  public:
   Handle FindFirst(std::byte* buffer, uint32_t& size) override {
     return real_.FindFirst(buffer, size);
@@ -473,17 +473,17 @@ class StopsAfterFirstEntry final : public qv::cache::UrlCache {
   uint32_t EntryType(const std::byte* buffer) const override { return real_.EntryType(buffer); }
 
  private:
-  qv::cache::WinInetUrlCache real_;
+  cache::WinInetUrlCache real_;
   bool refused_ = false;
 };
 
 // The dialog empties `cache` while this lives, the real one again after.
 class DialogCacheSwap {
  public:
-  explicit DialogCacheSwap(std::unique_ptr<qv::cache::UrlCache> cache) {
+  explicit DialogCacheSwap(std::unique_ptr<cache::UrlCache> cache) {
     Form3->SetUrlCache(std::move(cache));
   }
-  ~DialogCacheSwap() { Form3->SetUrlCache(std::make_unique<qv::cache::WinInetUrlCache>()); }
+  ~DialogCacheSwap() { Form3->SetUrlCache(std::make_unique<cache::WinInetUrlCache>()); }
   DialogCacheSwap(const DialogCacheSwap&) = delete;
   DialogCacheSwap& operator=(const DialogCacheSwap&) = delete;
 };

@@ -5,7 +5,7 @@
 #include <new>
 #include <utility>
 
-namespace qv::cache::test_support {
+namespace cache::test_support {
 namespace {
 
 // The record: this header, then the URL's text, then filler up to the
@@ -195,4 +195,4 @@ uint32_t MemoryUrlCache::EntryType(const std::byte* buffer) const {
   return ReadHeader(buffer).entryType;
 }
 
-}  // namespace qv::cache::test_support
+}  // namespace cache::test_support

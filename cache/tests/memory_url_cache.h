@@ -8,7 +8,7 @@
 
 #include "cache/url_cache.h"
 
-namespace qv::cache::test_support {
+namespace cache::test_support {
 
 inline constexpr uint32_t kNormalCacheEntry = 0x00000001;
 inline constexpr uint32_t kErrorAccessDenied = 5;
@@ -107,4 +107,4 @@ class MemoryUrlCache final : public UrlCache {
   mutable std::vector<std::string> misuses_;
 };
 
-}  // namespace qv::cache::test_support
+}  // namespace cache::test_support

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-namespace qv::cache {
+namespace cache {
 namespace {
 
 struct OutcomeCase {
@@ -52,4 +52,4 @@ TEST(RunCleaningTest, OutOfMemoryInThePurgeReachesTheCaller) {
 }
 
 }  // namespace
-}  // namespace qv::cache
+}  // namespace cache

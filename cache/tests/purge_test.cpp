@@ -10,7 +10,7 @@
 
 #include "cache/tests/memory_url_cache.h"
 
-namespace qv::cache {
+namespace cache {
 namespace {
 
 using test_support::MemoryUrlCache;
@@ -231,4 +231,4 @@ TEST(CachePurgeTest, FailedAllocationRaisesAndClosesTheEnumeration) {
 }
 
 }  // namespace
-}  // namespace qv::cache
+}  // namespace cache

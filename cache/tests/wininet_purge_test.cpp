@@ -18,7 +18,7 @@
 #include "cache/purge.h"
 #include "cache/wininet_url_cache.h"
 
-namespace qv::cache {
+namespace cache {
 namespace {
 
 using ::testing::Contains;
@@ -287,4 +287,4 @@ TEST(WinInetConfirmationTest, CharLowerBuffAcceptsOnlyYesInAnyCase) {
 }
 
 }  // namespace
-}  // namespace qv::cache
+}  // namespace cache

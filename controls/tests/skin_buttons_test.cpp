@@ -76,8 +76,8 @@ class PointerOnForm : public tk::testing::ScreenFormTest {
 class GraphicControl1Test : public PointerOnForm {
  protected:
   // A 30 x 30 button with three solid skins, painted, the pointer away.
-  TGraphicControl1* AddButton(int width = 30, int height = 30) {
-    auto* button = Add<TGraphicControl1>(20, 20, width, height);
+  controls::TGraphicControl1* AddButton(int width = 30, int height = 30) {
+    auto* button = Add<controls::TGraphicControl1>(20, 20, width, height);
     button->SetSkinNormal(Solid(30, 30, kNormal).get());
     button->SetSkinOver(Solid(30, 30, kOver).get());
     button->SetSkinDown(Solid(30, 30, kDown).get());
@@ -90,7 +90,7 @@ class GraphicControl1Test : public PointerOnForm {
 };
 
 TEST(TGraphicControl1Construction, EmptySkinsNoHandlerFiftyByFifty) {
-  TGraphicControl1 button(nullptr);
+  controls::TGraphicControl1 button(nullptr);
   EXPECT_EQ(button.Left(), 0);
   EXPECT_EQ(button.Top(), 0);
   EXPECT_EQ(button.Width(), 50);
@@ -105,7 +105,7 @@ TEST(TGraphicControl1Construction, EmptySkinsNoHandlerFiftyByFifty) {
 }
 
 TEST_F(GraphicControl1Test, PressAndReleaseInsideDrawDownThenOverAndClickOnce) {
-  TGraphicControl1* button = AddButton();
+  controls::TGraphicControl1* button = AddButton();
   EXPECT_EQ(Seen(*button), kNormal);
   Move(*button, 10, 10);
   EXPECT_EQ(Seen(*button), kOver);
@@ -118,7 +118,7 @@ TEST_F(GraphicControl1Test, PressAndReleaseInsideDrawDownThenOverAndClickOnce) {
 }
 
 TEST_F(GraphicControl1Test, ReleaseOutsideDrawsOverButDoesNotClick) {
-  TGraphicControl1* button = AddButton();
+  controls::TGraphicControl1* button = AddButton();
   // Taking the leave event over keeps the toolkit's leave from drawing the
   // normal skin right after the release.
   ClickLog leaves;
@@ -133,7 +133,7 @@ TEST_F(GraphicControl1Test, ReleaseOutsideDrawsOverButDoesNotClick) {
 }
 
 TEST_F(GraphicControl1Test, ReleaseOutsideWithTheSkinLeaveEndsOnTheNormalSkin) {
-  TGraphicControl1* button = AddButton();
+  controls::TGraphicControl1* button = AddButton();
   Move(*button, 10, 10);
   Press(WM_LBUTTONDOWN, MK_LBUTTON, *button, 10, 10);
   Release(WM_LBUTTONUP, *button, 100, 10);
@@ -142,7 +142,7 @@ TEST_F(GraphicControl1Test, ReleaseOutsideWithTheSkinLeaveEndsOnTheNormalSkin) {
 }
 
 TEST_F(GraphicControl1Test, FarEdgesOfThePictureStillClickOnePixelBeforeItDoesNot) {
-  TGraphicControl1* button = AddButton();
+  controls::TGraphicControl1* button = AddButton();
   struct Row {
     int x, y;
     bool clicks;
@@ -160,7 +160,7 @@ TEST_F(GraphicControl1Test, FarEdgesOfThePictureStillClickOnePixelBeforeItDoesNo
 }
 
 TEST_F(GraphicControl1Test, RightAndMiddlePressesDrawNothingAndNeverClick) {
-  TGraphicControl1* button = AddButton();
+  controls::TGraphicControl1* button = AddButton();
   Move(*button, 10, 10);
   struct Buttons {
     UINT down, up;
@@ -179,7 +179,7 @@ TEST_F(GraphicControl1Test, RightAndMiddlePressesDrawNothingAndNeverClick) {
 }
 
 TEST_F(GraphicControl1Test, DoubleClickDrawsDownTwiceAndClicksTwice) {
-  TGraphicControl1* button = AddButton();
+  controls::TGraphicControl1* button = AddButton();
   Move(*button, 10, 10);
   Press(WM_LBUTTONDOWN, MK_LBUTTON, *button, 10, 10);
   Release(WM_LBUTTONUP, *button, 10, 10);
@@ -191,7 +191,7 @@ TEST_F(GraphicControl1Test, DoubleClickDrawsDownTwiceAndClicksTwice) {
 }
 
 TEST_F(GraphicControl1Test, ControlLargerThanThePicturePaintsAndClicksThePictureOnly) {
-  TGraphicControl1* button = AddButton(50, 50);
+  controls::TGraphicControl1* button = AddButton(50, 50);
   EXPECT_EQ(Seen(*button, 29, 29), kNormal);
   EXPECT_EQ(Seen(*button, 35, 10), kParent);
   EXPECT_EQ(Seen(*button, 10, 45), kParent);
@@ -211,7 +211,7 @@ TEST_F(GraphicControl1Test, ControlLargerThanThePicturePaintsAndClicksThePicture
 }
 
 TEST_F(GraphicControl1Test, RepaintWhileHoveringShowsNormalUntilLeaveAndEnter) {
-  TGraphicControl1* button = AddButton();
+  controls::TGraphicControl1* button = AddButton();
   Move(*button, 10, 10);
   EXPECT_EQ(Seen(*button), kOver);
   button->Invalidate();
@@ -226,7 +226,7 @@ TEST_F(GraphicControl1Test, RepaintWhileHoveringShowsNormalUntilLeaveAndEnter) {
 }
 
 TEST_F(GraphicControl1Test, OnlyWritingTheNormalSkinRepaints) {
-  TGraphicControl1* button = AddButton();
+  controls::TGraphicControl1* button = AddButton();
   ASSERT_FALSE(FormHasInvalidArea());
   button->SetSkinOver(Solid(30, 30, RGB(1, 2, 3)).get());
   button->SetSkinDown(Solid(30, 30, RGB(4, 5, 6)).get());
@@ -240,7 +240,7 @@ TEST_F(GraphicControl1Test, OnlyWritingTheNormalSkinRepaints) {
 }
 
 TEST_F(GraphicControl1Test, SkinsAreCopiesAndNullWritesChangeNothing) {
-  TGraphicControl1* button = AddButton();
+  controls::TGraphicControl1* button = AddButton();
   auto source = Solid(30, 30, RGB(9, 9, 9));
   button->SetSkinOver(source.get());
   source->LoadFromBmpBytes(MakeSolidBmp24(30, 30, RGB(90, 90, 90)));
@@ -253,7 +253,7 @@ TEST_F(GraphicControl1Test, SkinsAreCopiesAndNullWritesChangeNothing) {
 }
 
 TEST_F(GraphicControl1Test, TheBaseControlsClickEventIsNeverRaisedBeside) {
-  TGraphicControl1* button = AddButton();
+  controls::TGraphicControl1* button = AddButton();
   ClickLog baseClicks;
   static_cast<tk::TControl*>(button)->OnClick = baseClicks.Handler();
   Move(*button, 10, 10);
@@ -263,7 +263,7 @@ TEST_F(GraphicControl1Test, TheBaseControlsClickEventIsNeverRaisedBeside) {
 }
 
 TEST_F(GraphicControl1Test, HandlersAssignedToTheMouseEventsReplaceTheSkinBehaviour) {
-  TGraphicControl1* button = AddButton();
+  controls::TGraphicControl1* button = AddButton();
   ClickLog entries;
   button->OnMouseEnter = entries.Handler();
   Move(*button, 10, 10);
@@ -272,7 +272,7 @@ TEST_F(GraphicControl1Test, HandlersAssignedToTheMouseEventsReplaceTheSkinBehavi
 }
 
 TEST_F(GraphicControl1Test, EmptySkinsShowTheParentAndAReleaseWithoutHandlerOnlyDraws) {
-  auto* button = Add<TGraphicControl1>(20, 20, 30, 30);
+  auto* button = Add<controls::TGraphicControl1>(20, 20, 30, 30);
   form_->PaintNow();
   EXPECT_EQ(Seen(*button), kParent);
   Move(*button, 10, 10);
@@ -284,7 +284,7 @@ TEST_F(GraphicControl1Test, EmptySkinsShowTheParentAndAReleaseWithoutHandlerOnly
 }
 
 TEST_F(GraphicControl1Test, SetOnClickKeepsTheLastDifferentHandler) {
-  TGraphicControl1* button = AddButton();
+  controls::TGraphicControl1* button = AddButton();
   ClickLog other;
   button->SetOnClick(clicks_.Handler());
   EXPECT_TRUE(button->OnClick() == clicks_.Handler());
@@ -320,9 +320,9 @@ TEST_F(GraphicControl1Test, LayoutSetsSkinsFromBmpResourcesAndTheClickHandler) {
   auto* panel = Add<tk::TPanel>(0, 0, kWidth, kHeight);
   panel->SetColor(kColor);
   LayoutHandlers handlers;
-  TGraphicControl1* button = nullptr;
+  controls::TGraphicControl1* button = nullptr;
   tk::LayoutBinder binder;
-  binder.Class<TGraphicControl1>(L"TGraphicControl1")
+  binder.Class<controls::TGraphicControl1>(L"TGraphicControl1")
       .Field(L"Button1", button)
       .Handler<&LayoutHandlers::ButtonClick>(L"Button1Click", &handlers);
   binder.Build(*panel,
@@ -351,7 +351,7 @@ TEST_F(GraphicControl1Test, LayoutSkinThatIsNoBmpRaisesNamingIt) {
                 }));
   auto* panel = Add<tk::TPanel>(0, 0, kWidth, kHeight);
   tk::LayoutBinder binder;
-  binder.Class<TGraphicControl1>(L"TGraphicControl1");
+  binder.Class<controls::TGraphicControl1>(L"TGraphicControl1");
   try {
     binder.Build(
         *panel,
@@ -372,8 +372,8 @@ class MultiImageBtnTest : public PointerOnForm {
  protected:
   // Skins of 20 x 20 in a 40 x 30 button: the bottom-left pixel and a
   // column in the middle carry the key colour.
-  XMultiImageBtn* AddButton() {
-    auto* button = Add<XMultiImageBtn>(20, 20, 40, 30);
+  controls::XMultiImageBtn* AddButton() {
+    auto* button = Add<controls::XMultiImageBtn>(20, 20, 40, 30);
     button->SetNormalPic(Keyed(kNormal).get());
     button->SetOverPic(Keyed(kOver).get());
     button->SetDownPic(Keyed(kDown).get());
@@ -395,7 +395,7 @@ class MultiImageBtnTest : public PointerOnForm {
 };
 
 TEST(XMultiImageBtnConstruction, ImageSizeEmptyBitmapPicture) {
-  XMultiImageBtn button(nullptr);
+  controls::XMultiImageBtn button(nullptr);
   EXPECT_EQ(button.Width(), 105);
   EXPECT_EQ(button.Height(), 105);
   EXPECT_NE(dynamic_cast<tk::TBitmap*>(button.Picture().Graphic()), nullptr);
@@ -410,14 +410,14 @@ TEST(XMultiImageBtnConstruction, ImageSizeEmptyBitmapPicture) {
 }
 
 TEST_F(MultiImageBtnTest, SettingAllThreeLeavesThePressedPictureShownAtRest) {
-  XMultiImageBtn* button = AddButton();
+  controls::XMultiImageBtn* button = AddButton();
   EXPECT_EQ(Seen(*button, 5, 5), kDown);
   // The picture holds a copy, not the skin itself.
   EXPECT_NE(button->Picture().Graphic(), button->SkinDown2());
 }
 
 TEST_F(MultiImageBtnTest, TransparentColourAndTheUncoveredAreaShowTheButtonFace) {
-  XMultiImageBtn* button = AddButton();
+  controls::XMultiImageBtn* button = AddButton();
   EXPECT_EQ(Seen(*button, 0, 19), Face());
   EXPECT_EQ(Seen(*button, 10, 5), Face());
   EXPECT_EQ(Seen(*button, 9, 5), kDown);
@@ -428,7 +428,7 @@ TEST_F(MultiImageBtnTest, TransparentColourAndTheUncoveredAreaShowTheButtonFace)
 }
 
 TEST_F(MultiImageBtnTest, EachEntryShowsOverAndWritesTheDebuggerTextOnce) {
-  XMultiImageBtn* button = AddButton();
+  controls::XMultiImageBtn* button = AddButton();
   tk::testing::DebugOutputCapture debug;
   Move(*button, 5, 5);
   EXPECT_EQ(Seen(*button, 5, 5), kOver);
@@ -443,7 +443,7 @@ TEST_F(MultiImageBtnTest, EachEntryShowsOverAndWritesTheDebuggerTextOnce) {
 }
 
 TEST_F(MultiImageBtnTest, AnyButtonPressShowsDown2AndReleaseShowsOverAlsoOnRepaint) {
-  XMultiImageBtn* button = AddButton();
+  controls::XMultiImageBtn* button = AddButton();
   Move(*button, 5, 5);
   struct Buttons {
     UINT down, up;
@@ -465,7 +465,7 @@ TEST_F(MultiImageBtnTest, AnyButtonPressShowsDown2AndReleaseShowsOverAlsoOnRepai
 }
 
 TEST_F(MultiImageBtnTest, WritingAPictureMakesItCurrentNullChangesNothing) {
-  XMultiImageBtn* button = AddButton();
+  controls::XMultiImageBtn* button = AddButton();
   button->SetOverPic(nullptr);
   form_->PaintNow();
   EXPECT_EQ(Seen(*button, 5, 5), kDown);
@@ -476,14 +476,14 @@ TEST_F(MultiImageBtnTest, WritingAPictureMakesItCurrentNullChangesNothing) {
 }
 
 TEST_F(MultiImageBtnTest, EmptyPictureLeavesTheButtonFace) {
-  auto* button = Add<XMultiImageBtn>(20, 20, 40, 30);
+  auto* button = Add<controls::XMultiImageBtn>(20, 20, 40, 30);
   form_->PaintNow();
   EXPECT_EQ(Seen(*button, 0, 0), Face());
   EXPECT_EQ(Seen(*button, 39, 29), Face());
 }
 
 TEST_F(MultiImageBtnTest, TheImagesOrdinaryClickServes) {
-  XMultiImageBtn* button = AddButton();
+  controls::XMultiImageBtn* button = AddButton();
   ClickLog clicks;
   button->OnClick = clicks.Handler();
   Move(*button, 5, 5);
@@ -497,9 +497,9 @@ TEST_F(MultiImageBtnTest, LayoutSetsThePicturesInOrder) {
   resources.Add(L"P_OVER", KeyedBmp(kOver));
   resources.Add(L"P_DOWN", KeyedBmp(kDown));
   auto* panel = Add<tk::TPanel>(0, 0, kWidth, kHeight);
-  XMultiImageBtn* button = nullptr;
+  controls::XMultiImageBtn* button = nullptr;
   tk::LayoutBinder binder;
-  binder.Class<XMultiImageBtn>(L"XMultiImageBtn").Field(L"Button1", button);
+  binder.Class<controls::XMultiImageBtn>(L"XMultiImageBtn").Field(L"Button1", button);
   binder.Build(
       *panel,
       ButtonLayout(L"XMultiImageBtn", {{L"SkinNormal", tk::LayoutValue::String(L"P_NORMAL")},

@@ -75,7 +75,7 @@ TEST(GameWindowLayout, PanelsLieInsideATwoPixelBand) {
 TEST(GameWindowLayout, ButtonsShareTheButtonPanel) {
   struct Button {
     const char* name;
-    TGraphicControl1* control;
+    controls::TGraphicControl1* control;
     int left;
     bool visible;
   };

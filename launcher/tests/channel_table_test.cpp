@@ -17,64 +17,66 @@ namespace {
 
 TEST(ChannelTable, EveryRowAsTabled) {
   const auto expected = ExpectedChannelRows();
-  ASSERT_EQ(expected.size(), ChannelTable.size());
+  ASSERT_EQ(expected.size(), launcher::ChannelTable.size());
   for (int32_t channel = 0; channel < static_cast<int32_t>(expected.size()); ++channel) {
     SCOPED_TRACE(testing::Message() << "row " << channel);
-    const ChannelRow* row = FindChannelRow(channel);
+    const launcher::ChannelRow* row = launcher::FindChannelRow(channel);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row, &ChannelTable[static_cast<std::size_t>(channel)]);
+    EXPECT_EQ(row, &launcher::ChannelTable[static_cast<std::size_t>(channel)]);
     const ExpectedRow& want = expected[static_cast<std::size_t>(channel)];
     EXPECT_EQ(std::wstring(row->LoginUrl), want.login);
     EXPECT_EQ(row->Rule, want.rule);
     EXPECT_EQ(row->TestControls, want.testControls);
     EXPECT_EQ(row->HideBrowserUntilLoaded, want.hideBrowserUntilLoaded);
-    EXPECT_EQ(std::wstring(row->LinkUrls[lkSite]), want.links[0]);
-    EXPECT_EQ(std::wstring(row->LinkUrls[lkPay]), want.links[1]);
-    EXPECT_EQ(std::wstring(row->LinkUrls[lkService]), want.links[2]);
-    EXPECT_EQ(std::wstring(row->LinkUrls[lkForum]), want.links[3]);
+    EXPECT_EQ(std::wstring(row->LinkUrls[launcher::lkSite]), want.links[0]);
+    EXPECT_EQ(std::wstring(row->LinkUrls[launcher::lkPay]), want.links[1]);
+    EXPECT_EQ(std::wstring(row->LinkUrls[launcher::lkService]), want.links[2]);
+    EXPECT_EQ(std::wstring(row->LinkUrls[launcher::lkForum]), want.links[3]);
   }
 }
 
 TEST(ChannelTable, NumbersOutsideTheTableHaveNoRow) {
   for (const int32_t channel : {-1, 12, 13, 100, INT32_MIN, INT32_MAX}) {
-    EXPECT_EQ(FindChannelRow(channel), nullptr) << channel;
+    EXPECT_EQ(launcher::FindChannelRow(channel), nullptr) << channel;
   }
 }
 
 TEST(ChannelTable, RowOneAloneUsesTheTokenAndParksTheBrowser) {
-  for (int32_t channel = 0; channel < static_cast<int32_t>(ChannelTable.size()); ++channel) {
-    const ChannelRow* row = FindChannelRow(channel);
+  for (int32_t channel = 0; channel < static_cast<int32_t>(launcher::ChannelTable.size());
+       ++channel) {
+    const launcher::ChannelRow* row = launcher::FindChannelRow(channel);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->Rule == lrProductToken, channel == 1) << channel;
+    EXPECT_EQ(row->Rule == launcher::lrProductToken, channel == 1) << channel;
     EXPECT_EQ(row->HideBrowserUntilLoaded, channel == 1) << channel;
     EXPECT_EQ(row->TestControls, channel == 0) << channel;
   }
 }
 
 TEST(ChannelTable, TestRowLoadsBlankAndHasNoLinks) {
-  const ChannelRow* row = FindChannelRow(0);
+  const launcher::ChannelRow* row = launcher::FindChannelRow(0);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(std::wstring(row->LoginUrl), L"about:blank");
-  EXPECT_EQ(row->Rule, lrLoadGameLink);
+  EXPECT_EQ(row->Rule, launcher::lrLoadGameLink);
   for (const auto& link : row->LinkUrls) EXPECT_TRUE(link.empty());
 }
 
 TEST(ChannelTable, ShippedChannelLoadsItsLoginPageAndHasAllFourLinks) {
-  const ChannelRow* row = FindChannelRow(ChannelId);
+  const launcher::ChannelRow* row = launcher::FindChannelRow(ChannelId);
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(std::wstring(row->LoginUrl),
             std::wstring(L"http://") + QV_HOST_9_LOGIN + L"/khd/login.html");
-  EXPECT_EQ(row->Rule, lrLoadGameLink);
+  EXPECT_EQ(row->Rule, launcher::lrLoadGameLink);
   EXPECT_FALSE(row->TestControls);
   EXPECT_FALSE(row->HideBrowserUntilLoaded);
   for (const auto& link : row->LinkUrls) EXPECT_FALSE(link.empty());
 }
 
 TEST(ChannelTable, RowElevenSiteIsTheBareHost) {
-  const ChannelRow* row = FindChannelRow(11);
+  const launcher::ChannelRow* row = launcher::FindChannelRow(11);
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(std::wstring(row->LinkUrls[lkSite]), std::wstring(L"http://") + QV_HOST_11_SITE);
-  EXPECT_NE(row->LinkUrls[lkSite].back(), L'/');
+  EXPECT_EQ(std::wstring(row->LinkUrls[launcher::lkSite]),
+            std::wstring(L"http://") + QV_HOST_11_SITE);
+  EXPECT_NE(row->LinkUrls[launcher::lkSite].back(), L'/');
 }
 
 // What the link script and the browser rely on, whatever the deployment.
@@ -92,14 +94,16 @@ void ExpectPlainUrl(std::wstring_view url, std::wstring_view scheme) {
 }
 
 TEST(ChannelTable, EveryUrlIsPlainAsciiAndOnlyTwoTopUpPagesUseHttps) {
-  for (int32_t channel = 1; channel < static_cast<int32_t>(ChannelTable.size()); ++channel) {
+  for (int32_t channel = 1; channel < static_cast<int32_t>(launcher::ChannelTable.size());
+       ++channel) {
     SCOPED_TRACE(testing::Message() << "row " << channel);
-    const ChannelRow& row = *FindChannelRow(channel);
+    const launcher::ChannelRow& row = *launcher::FindChannelRow(channel);
     ExpectPlainUrl(row.LoginUrl, L"http://");
-    ExpectPlainUrl(row.LinkUrls[lkSite], L"http://");
-    ExpectPlainUrl(row.LinkUrls[lkPay], channel == 1 || channel == 8 ? L"https://" : L"http://");
-    ExpectPlainUrl(row.LinkUrls[lkService], L"http://");
-    ExpectPlainUrl(row.LinkUrls[lkForum], L"http://");
+    ExpectPlainUrl(row.LinkUrls[launcher::lkSite], L"http://");
+    ExpectPlainUrl(row.LinkUrls[launcher::lkPay],
+                   channel == 1 || channel == 8 ? L"https://" : L"http://");
+    ExpectPlainUrl(row.LinkUrls[launcher::lkService], L"http://");
+    ExpectPlainUrl(row.LinkUrls[launcher::lkForum], L"http://");
   }
 }
 

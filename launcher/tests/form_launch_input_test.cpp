@@ -28,9 +28,9 @@ using launchertest::WaitForVisibility;
 
 constexpr size_t kLongLink = 100000;
 
-LaunchRule RuleOfThisChannel() {
+launcher::LaunchRule RuleOfThisChannel() {
   auto row = launchertest::ExpectedRowOf(kBuildChannelId);
-  return row ? row->rule : lrLoadGameLink;
+  return row ? row->rule : launcher::lrLoadGameLink;
 }
 
 bool IsSurrogate(wchar_t c) {
@@ -55,7 +55,8 @@ class OddLaunchLinks : public testing::Test {
   // (one character in front of the load-game probe; anything in front of the
   // token).
   std::wstring LinkTo(const std::wstring& gameUrl, const std::wstring& lead = L"x") const {
-    if (rule_ == lrProductToken) return lead + L"http://127.0.0.1:18731/play/qrvl/" + gameUrl;
+    if (rule_ == launcher::lrProductToken)
+      return lead + L"http://127.0.0.1:18731/play/qrvl/" + gameUrl;
     return lead + L"lient://loadgame|" + gameUrl;
   }
 
@@ -67,7 +68,7 @@ class OddLaunchLinks : public testing::Test {
     for (wchar_t& c : narrowed) {
       if (IsSurrogate(c)) c = defaultChar_;
     }
-    if (rule_ == lrProductToken) return narrowed;
+    if (rule_ == launcher::lrProductToken) return narrowed;
     return narrowed.size() < 19 ? std::wstring() : narrowed.substr(18);
   }
 
@@ -92,8 +93,8 @@ class OddLaunchLinks : public testing::Test {
     for (size_t i = baseline_.launcherNavigations; i < launcher_.Navigations().size(); ++i) {
       ownUrls.push_back(launcher_.Navigations()[i].url);
     }
-    EXPECT_EQ(ownUrls, rule_ == lrLoadGameLink ? std::vector<std::wstring>{L"about:blank"}
-                                               : std::vector<std::wstring>{});
+    EXPECT_EQ(ownUrls, rule_ == launcher::lrLoadGameLink ? std::vector<std::wstring>{L"about:blank"}
+                                                         : std::vector<std::wstring>{});
 
     ASSERT_EQ(game_.Navigations().size(), baseline_.gameNavigations + 1);
     const browser::ScriptedNavigation& n = game_.Navigations().back();
@@ -127,7 +128,7 @@ class OddLaunchLinks : public testing::Test {
 
   ScriptedBrowser& launcher_ = StandIn(Form1->WebBrowser1);
   ScriptedBrowser& game_ = StandIn(Form2->WebBrowser1);
-  const LaunchRule rule_ = RuleOfThisChannel();
+  const launcher::LaunchRule rule_ = RuleOfThisChannel();
   wchar_t defaultChar_ = L'?';
   std::vector<uint8_t> postBytes_{'s', '=', '1'};
   OleVariant flags_ = browser::scripted::LongVariant(0x40);
@@ -144,7 +145,7 @@ TEST_F(OddLaunchLinks, AHundredThousandCharacterLinkHandsOnItsWholeGameUrl) {
   ASSERT_EQ(link.size(), kLongLink);
 
   const std::wstring expected = GameUrlOf(link);
-  EXPECT_EQ(expected.size(), rule_ == lrLoadGameLink ? kLongLink - 18 : kLongLink);
+  EXPECT_EQ(expected.size(), rule_ == launcher::lrLoadGameLink ? kLongLink - 18 : kLongLink);
   EXPECT_EQ(expected.back(), L'z');
   ExpectLaunched(BeforeNavigate(link), expected);
 }
@@ -166,7 +167,7 @@ TEST_F(OddLaunchLinks, ANulIsTextLikeAnyOtherCharacter) {
 }
 
 TEST_F(OddLaunchLinks, ANulInsideTheProbeOrTokenIsNoLaunchLink) {
-  const std::wstring url = rule_ == lrLoadGameLink
+  const std::wstring url = rule_ == launcher::lrLoadGameLink
                                ? L"xlient://load\0game|http://127.0.0.1:18731/game.html"s
                                : L"http://127.0.0.1:18731/play/qr\0vl/game.html"s;
   ExpectIgnored(BeforeNavigate(url), url);
@@ -179,12 +180,12 @@ TEST_F(OddLaunchLinks, UnpairedSurrogatesBecomeTheDefaultCharacter) {
       LinkTo(L"http://127.0.0.1:18731/game/\xD800x\xDC01\xD801y\xDBFF", L"\xDC00");
   const std::wstring expected = GameUrlOf(link);
   ASSERT_EQ(std::count(expected.begin(), expected.end(), defaultChar_),
-            rule_ == lrLoadGameLink ? 4 : 5);
+            rule_ == launcher::lrLoadGameLink ? 4 : 5);
   ExpectLaunched(BeforeNavigate(link), expected);
 }
 
 TEST_F(OddLaunchLinks, ASurrogateInsideTheProbeOrTokenIsNoLaunchLink) {
-  const std::wstring url = rule_ == lrLoadGameLink
+  const std::wstring url = rule_ == launcher::lrLoadGameLink
                                ? L"xlient://load\xD800game|http://127.0.0.1:18731/game.html"
                                : L"http://127.0.0.1:18731/play/qr\xDC00vl/game.html";
   ExpectIgnored(BeforeNavigate(url), url);

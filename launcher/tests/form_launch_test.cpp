@@ -23,9 +23,9 @@ using browser::ScriptedBrowser;
 using launchertest::StandIn;
 using launchertest::WaitForVisibility;
 
-LaunchRule RuleOfThisChannel() {
+launcher::LaunchRule RuleOfThisChannel() {
   auto row = launchertest::ExpectedRowOf(kBuildChannelId);
-  return row ? row->rule : lrLoadGameLink;
+  return row ? row->rule : launcher::lrLoadGameLink;
 }
 
 struct Launch {
@@ -33,8 +33,8 @@ struct Launch {
   std::wstring game;
 };
 
-Launch LaunchFor(LaunchRule rule, const std::wstring& page) {
-  if (rule == lrProductToken) {
+Launch LaunchFor(launcher::LaunchRule rule, const std::wstring& page) {
+  if (rule == launcher::lrProductToken) {
     std::wstring link = L"http://127.0.0.1:18731/play/qrvl/" + page;
     return {link, link};
   }
@@ -124,8 +124,8 @@ class LauncherLaunch : public testing::Test {
   // What the launcher does to its own browser on each recognised launch.
   void ExpectLauncherStopped(int launches) const {
     EXPECT_EQ(LauncherStops(), launches);
-    std::vector<std::wstring> blanks(rule_ == lrLoadGameLink ? static_cast<size_t>(launches) : 0U,
-                                     L"about:blank");
+    std::vector<std::wstring> blanks(
+        rule_ == launcher::lrLoadGameLink ? static_cast<size_t>(launches) : 0U, L"about:blank");
     EXPECT_EQ(LauncherNavigations(), blanks);
   }
   static void ExpectGameInFront() {
@@ -157,7 +157,7 @@ class LauncherLaunch : public testing::Test {
 
   ScriptedBrowser& launcher_ = StandIn(Form1->WebBrowser1);
   ScriptedBrowser& game_ = StandIn(Form2->WebBrowser1);
-  const LaunchRule rule_ = RuleOfThisChannel();
+  const launcher::LaunchRule rule_ = RuleOfThisChannel();
   Arguments args_;
   launchertest::LaunchBaseline baseline_;
   std::optional<formtest::ReferenceBalance> balance_;
@@ -208,7 +208,8 @@ TEST_F(LauncherLaunch, EveryMatchingNavigationLaunchesAgain) {
 }
 
 TEST_F(LauncherLaunch, OtherNavigationsChangeNothing) {
-  const LaunchRule other = rule_ == lrLoadGameLink ? lrProductToken : lrLoadGameLink;
+  const launcher::LaunchRule other =
+      rule_ == launcher::lrLoadGameLink ? launcher::lrProductToken : launcher::lrLoadGameLink;
   const std::wstring urls[] = {
       L"about:blank",
       LaunchFor(other, L"game.html").link,  // the other rule's link
@@ -250,7 +251,8 @@ TEST_F(LauncherLaunch, ALaunchRaisedByAFrameOfThePageHandsOverTheSame) {
 }
 
 TEST_F(LauncherLaunch, TheShortestLoadGameLinksHandOnWhatFollowsTheEighteenthCharacter) {
-  if (rule_ != lrLoadGameLink) GTEST_SKIP() << "this channel's rule hands on the whole URL";
+  if (rule_ != launcher::lrLoadGameLink)
+    GTEST_SKIP() << "this channel's rule hands on the whole URL";
   const std::wstring probe = L"lient://loadgame|";
   // The probe alone, one character and the probe, and one character more.
   for (const std::wstring& link : {probe, L"x" + probe, L"x" + probe + L"g"}) {
@@ -289,7 +291,7 @@ std::wstring ThroughBestFit(const std::wstring& text) {
 
 TEST_F(LauncherLaunch, FullWidthLookAlikesOfTheLinkDoNotLaunch) {
   // The text each rule looks for, written in full-width letters.
-  const std::wstring word = rule_ == lrLoadGameLink ? L"lient" : L"qrvl";
+  const std::wstring word = rule_ == launcher::lrLoadGameLink ? L"lient" : L"qrvl";
   const std::wstring lookAlike = FullWidth(word);
   if (ThroughBestFit(lookAlike) != word) {
     GTEST_SKIP() << "code page " << GetACP() << " has no best-fit look-alike for " << lookAlike;
@@ -335,7 +337,7 @@ TEST_F(LauncherLaunch, AFailingStopEndsTheHandoff) {
   browser::ScriptedBeforeNavigateOutcome outcome = BeforeNavigate(launch.link);
 
   EXPECT_EQ(NewErrors(), 1U);
-  EXPECT_EQ(LauncherNavigations(), rule_ == lrLoadGameLink
+  EXPECT_EQ(LauncherNavigations(), rule_ == launcher::lrLoadGameLink
                                        ? std::vector<std::wstring>{L"about:blank"}
                                        : std::vector<std::wstring>{});
   EXPECT_EQ(LauncherStops(), 0);

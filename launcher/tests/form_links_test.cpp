@@ -22,7 +22,7 @@ struct LinkButton {
   const char* name;
   void (TForm1::*handler)(tk::TObject*);
   tk::TPanel* TForm1::*panel;
-  TGraphicControl1* TForm1::*button;
+  controls::TGraphicControl1* TForm1::*button;
   size_t link;  // site, pay, service, forum
 };
 

@@ -22,7 +22,7 @@ TEST(PointFromLParam, SignedHalves) {
       {0x80007FFFu, 32767, -32768}, {0xFF38FC18u, -1000, -200}, {0x7FFF8000u, -32768, 32767},
   };
   for (const Case& c : cases) {
-    const LParamPoint p = PointFromLParam(c.lParam);
+    const launcher::LParamPoint p = launcher::PointFromLParam(c.lParam);
     EXPECT_EQ(p.x, c.x) << std::hex << c.lParam;
     EXPECT_EQ(p.y, c.y) << std::hex << c.lParam;
   }
@@ -32,32 +32,32 @@ struct HitCase {
   const char* name = nullptr;
   int32_t dx = 0;  // relative to the window's left
   int32_t dy = 0;  // relative to the window's top
-  std::optional<LauncherHit> result;
+  std::optional<launcher::LauncherHit> result;
 };
 
 constexpr int32_t kWidth = 1134;
 constexpr int32_t kHeight = 691;
 
 const HitCase kHitCases[] = {
-    {"corner of both bands", kWidth - 2, kHeight - 2, lhBottomRight},
-    {"last pixel", kWidth - 1, kHeight - 1, lhBottomRight},
-    {"right and bottom edge lines", kWidth, kHeight, lhBottomRight},
-    {"right band, first column", kWidth - 2, 100, lhRight},
-    {"right band, top row", kWidth - 1, 0, lhRight},
-    {"bottom band, first row", 500, kHeight - 2, lhBottom},
-    {"bottom band, left column", 0, kHeight - 1, lhBottom},
-    {"just left of the right band", kWidth - 3, kHeight - 2, lhBottom},
-    {"just above the bottom band", kWidth - 2, kHeight - 3, lhRight},
-    {"inside both bands' neighbours", kWidth - 3, kHeight - 3, lhCaption},
-    {"top-left pixel", 0, 0, lhCaption},
-    {"over the picture", 400, 300, lhCaption},
+    {"corner of both bands", kWidth - 2, kHeight - 2, launcher::lhBottomRight},
+    {"last pixel", kWidth - 1, kHeight - 1, launcher::lhBottomRight},
+    {"right and bottom edge lines", kWidth, kHeight, launcher::lhBottomRight},
+    {"right band, first column", kWidth - 2, 100, launcher::lhRight},
+    {"right band, top row", kWidth - 1, 0, launcher::lhRight},
+    {"bottom band, first row", 500, kHeight - 2, launcher::lhBottom},
+    {"bottom band, left column", 0, kHeight - 1, launcher::lhBottom},
+    {"just left of the right band", kWidth - 3, kHeight - 2, launcher::lhBottom},
+    {"just above the bottom band", kWidth - 2, kHeight - 3, launcher::lhRight},
+    {"inside both bands' neighbours", kWidth - 3, kHeight - 3, launcher::lhCaption},
+    {"top-left pixel", 0, 0, launcher::lhCaption},
+    {"over the picture", 400, 300, launcher::lhCaption},
     {"left of the window", -1, 300, std::nullopt},
     {"above the window", 400, -1, std::nullopt},
     {"above and left", -5, -5, std::nullopt},
     // The band rules have no outer bound of their own.
-    {"right of the window", kWidth + 50, 300, lhRight},
-    {"below the window", 400, kHeight + 50, lhBottom},
-    {"below, left of the window", -10, kHeight + 50, lhBottom},
+    {"right of the window", kWidth + 50, 300, launcher::lhRight},
+    {"below the window", 400, kHeight + 50, launcher::lhBottom},
+    {"below, left of the window", -10, kHeight + 50, launcher::lhBottom},
 };
 
 void RunHitCases(int32_t left, int32_t top) {
@@ -65,10 +65,10 @@ void RunHitCases(int32_t left, int32_t top) {
     SCOPED_TRACE(c.name);
     const int32_t x = left + c.dx;
     const int32_t y = top + c.dy;
-    EXPECT_EQ(LauncherHitTest(x, y, left, top, kWidth, kHeight), c.result);
+    EXPECT_EQ(launcher::LauncherHitTest(x, y, left, top, kWidth, kHeight), c.result);
     // The same point as it arrives in the message.
-    const LParamPoint p = PointFromLParam(MakeLParam(x, y));
-    EXPECT_EQ(LauncherHitTest(p.x, p.y, left, top, kWidth, kHeight), c.result);
+    const launcher::LParamPoint p = launcher::PointFromLParam(MakeLParam(x, y));
+    EXPECT_EQ(launcher::LauncherHitTest(p.x, p.y, left, top, kWidth, kHeight), c.result);
   }
 }
 
@@ -132,7 +132,8 @@ const FilterCase kFilterCases[] = {
 
 TEST(LauncherFilterSetsHandled, Table) {
   for (const FilterCase& c : kFilterCases) {
-    EXPECT_EQ(LauncherFilterSetsHandled(c.message, c.wParam, c.lParam, c.ctrlDown, c.insideBrowser),
+    EXPECT_EQ(launcher::LauncherFilterSetsHandled(c.message, c.wParam, c.lParam, c.ctrlDown,
+                                                  c.insideBrowser),
               c.setsHandled)
         << c.name;
   }
