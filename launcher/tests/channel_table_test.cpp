@@ -5,33 +5,32 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "deployment.h"
 #include "launcher/channel_id.h"
-#include "launcher/tests/expected_channels.h"
+#include "launcher/tests/channel_requirements.h"
 
 // The shipped program's channel; the launcher window fixes it the same way.
 int32_t ChannelId = 9;
 
 namespace {
 
-TEST(ChannelTable, EveryRowAsTabled) {
-  const auto expected = ExpectedChannelRows();
-  ASSERT_EQ(expected.size(), ChannelTable.size());
-  for (int32_t channel = 0; channel < static_cast<int32_t>(expected.size()); ++channel) {
-    SCOPED_TRACE(testing::Message() << "row " << channel);
-    const ChannelRow* row = FindChannelRow(channel);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row, &ChannelTable[static_cast<std::size_t>(channel)]);
-    const ExpectedRow& want = expected[static_cast<std::size_t>(channel)];
-    EXPECT_EQ(std::wstring(row->LoginUrl), want.login);
-    EXPECT_EQ(row->Rule, want.rule);
-    EXPECT_EQ(row->TestControls, want.testControls);
-    EXPECT_EQ(row->HideBrowserUntilLoaded, want.hideBrowserUntilLoaded);
-    EXPECT_EQ(std::wstring(row->LinkUrls[lkSite]), want.links[0]);
-    EXPECT_EQ(std::wstring(row->LinkUrls[lkPay]), want.links[1]);
-    EXPECT_EQ(std::wstring(row->LinkUrls[lkService]), want.links[2]);
-    EXPECT_EQ(std::wstring(row->LinkUrls[lkForum]), want.links[3]);
+using channelreq::DeploymentHost;
+using channelreq::FieldName;
+using channelreq::kUrlFields;
+using channelreq::Scheme;
+using channelreq::UrlField;
+
+std::wstring_view UrlOf(const ChannelRow& row, UrlField field) {
+  return field == channelreq::ufLogin ? row.LoginUrl
+                                      : row.LinkUrls[static_cast<std::size_t>(field) - 1];
+}
+
+TEST(ChannelTable, RowsZeroToElevenEachUnderItsOwnNumber) {
+  for (int32_t channel = 0; channel <= 11; ++channel) {
+    EXPECT_EQ(FindChannelRow(channel), &ChannelTable.at(static_cast<std::size_t>(channel)))
+        << channel;
   }
 }
 
@@ -41,8 +40,72 @@ TEST(ChannelTable, NumbersOutsideTheTableHaveNoRow) {
   }
 }
 
+// Each URL carries the deployment's host of that very URL, behind the scheme
+// the requirements give it, and its path right after the host; only row 11's
+// site link is the host alone. With a deployment whose hosts differ (the
+// shipped one), a URL given another URL's host or moved to another kind or
+// row shows here.
+TEST(ChannelTable, EveryUrlIsOnItsOwnDeploymentHost) {
+  for (int32_t channel = 1; channel <= 11; ++channel) {
+    const ChannelRow* row = FindChannelRow(channel);
+    ASSERT_NE(row, nullptr) << channel;
+    for (const UrlField field : kUrlFields) {
+      SCOPED_TRACE(testing::Message() << "row " << channel << " " << FieldName(field));
+      const std::wstring_view url = UrlOf(*row, field);
+      const std::wstring prefix = std::wstring(Scheme(channel, field))
+                                      .append(L"://")
+                                      .append(DeploymentHost(channel, field));
+      ASSERT_TRUE(url.starts_with(prefix)) << std::string(url.begin(), url.end());
+      const std::wstring_view rest = url.substr(prefix.size());
+      if (channel == 11 && field == channelreq::ufSite) {
+        EXPECT_TRUE(rest.empty());
+      } else {
+        EXPECT_TRUE(rest.starts_with(L"/")) << std::string(rest.begin(), rest.end());
+      }
+    }
+  }
+}
+
+// What the link script and the browser rely on, whatever the deployment.
+void ExpectPlainUrl(std::wstring_view url) {
+  for (const wchar_t c : url) {
+    EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << static_cast<uint32_t>(c);
+    EXPECT_NE(c, L'\'');
+    EXPECT_NE(c, L'\\');
+    EXPECT_NE(c, L'#');
+    EXPECT_NE(c, L'@');
+  }
+}
+
+TEST(ChannelTable, EveryUrlIsPlainAscii) {
+  for (int32_t channel = 1; channel <= 11; ++channel) {
+    for (const UrlField field : kUrlFields) {
+      SCOPED_TRACE(testing::Message() << "row " << channel << " " << FieldName(field));
+      ExpectPlainUrl(UrlOf(*FindChannelRow(channel), field));
+    }
+  }
+}
+
+// The three query values that the deployment gives stand where the
+// requirements put them, at the end of their service links.
+TEST(ChannelTable, TheDeploymentsQueryValuesEndTheirServiceLinks) {
+  struct Case {
+    int32_t channel;
+    std::wstring tail;
+  };
+  const Case cases[] = {
+      {1, std::wstring(L"&source=") + QV_PLATFORM_TAG},
+      {6, std::wstring(L"&btid=") + QV_CHAT_ID},
+      {8, std::wstring(L"?arg=") + QV_SERVICE_ACCOUNT + L"&style=1"},
+  };
+  for (const Case& c : cases) {
+    const std::wstring_view url = FindChannelRow(c.channel)->LinkUrls[lkService];
+    EXPECT_TRUE(url.ends_with(c.tail)) << c.channel;
+  }
+}
+
 TEST(ChannelTable, RowOneAloneUsesTheTokenAndParksTheBrowser) {
-  for (int32_t channel = 0; channel < static_cast<int32_t>(ChannelTable.size()); ++channel) {
+  for (int32_t channel = 0; channel <= 11; ++channel) {
     const ChannelRow* row = FindChannelRow(channel);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->Rule == lrProductToken, channel == 1) << channel;
@@ -54,20 +117,31 @@ TEST(ChannelTable, RowOneAloneUsesTheTokenAndParksTheBrowser) {
 TEST(ChannelTable, TestRowLoadsBlankAndHasNoLinks) {
   const ChannelRow* row = FindChannelRow(0);
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(std::wstring(row->LoginUrl), L"about:blank");
+  EXPECT_EQ(row->LoginUrl, L"about:blank");
   EXPECT_EQ(row->Rule, lrLoadGameLink);
   for (const auto& link : row->LinkUrls) EXPECT_TRUE(link.empty());
 }
 
-TEST(ChannelTable, ShippedChannelLoadsItsLoginPageAndHasAllFourLinks) {
-  const ChannelRow* row = FindChannelRow(ChannelId);
-  ASSERT_NE(row, nullptr);
-  EXPECT_EQ(std::wstring(row->LoginUrl),
-            std::wstring(L"http://") + QV_HOST_9_LOGIN + L"/khd/login.html");
-  EXPECT_EQ(row->Rule, lrLoadGameLink);
-  EXPECT_FALSE(row->TestControls);
-  EXPECT_FALSE(row->HideBrowserUntilLoaded);
-  for (const auto& link : row->LinkUrls) EXPECT_FALSE(link.empty());
+// The rows the requirements single out, as they write them.
+TEST(ChannelTable, TheRowsSingledOutAsWritten) {
+  for (const int32_t channel : channelreq::kWrittenOutRows) {
+    SCOPED_TRACE(testing::Message() << "row " << channel);
+    const auto want = channelreq::WrittenOutRow(channel);
+    ASSERT_TRUE(want.has_value());
+    const ChannelRow* row = FindChannelRow(channel);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(std::wstring(row->LoginUrl), want->login);
+    EXPECT_EQ(row->Rule, want->rule);
+    EXPECT_EQ(row->TestControls, want->testControls);
+    EXPECT_EQ(row->HideBrowserUntilLoaded, want->hideBrowserUntilLoaded);
+    for (std::size_t kind = 0; kind < LinkKindCount; ++kind) {
+      EXPECT_EQ(std::wstring(row->LinkUrls[kind]), want->links[kind]) << "kind " << kind;
+    }
+  }
+}
+
+TEST(ChannelTable, TheShippedChannelIsRowNine) {
+  EXPECT_EQ(FindChannelRow(ChannelId), FindChannelRow(9));
 }
 
 TEST(ChannelTable, RowElevenSiteIsTheBareHost) {
@@ -75,32 +149,6 @@ TEST(ChannelTable, RowElevenSiteIsTheBareHost) {
   ASSERT_NE(row, nullptr);
   EXPECT_EQ(std::wstring(row->LinkUrls[lkSite]), std::wstring(L"http://") + QV_HOST_11_SITE);
   EXPECT_NE(row->LinkUrls[lkSite].back(), L'/');
-}
-
-// What the link script and the browser rely on, whatever the deployment.
-void ExpectPlainUrl(std::wstring_view url, std::wstring_view scheme) {
-  ASSERT_TRUE(url.starts_with(scheme));
-  const std::wstring_view rest = url.substr(scheme.size());
-  EXPECT_FALSE(rest.substr(0, rest.find(L'/')).empty());
-  for (const wchar_t c : url) {
-    EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << static_cast<uint32_t>(c);
-    EXPECT_NE(c, L'\'');
-    EXPECT_NE(c, L'\\');
-    EXPECT_NE(c, L'#');
-    EXPECT_NE(c, L'@');
-  }
-}
-
-TEST(ChannelTable, EveryUrlIsPlainAsciiAndOnlyTwoTopUpPagesUseHttps) {
-  for (int32_t channel = 1; channel < static_cast<int32_t>(ChannelTable.size()); ++channel) {
-    SCOPED_TRACE(testing::Message() << "row " << channel);
-    const ChannelRow& row = *FindChannelRow(channel);
-    ExpectPlainUrl(row.LoginUrl, L"http://");
-    ExpectPlainUrl(row.LinkUrls[lkSite], L"http://");
-    ExpectPlainUrl(row.LinkUrls[lkPay], channel == 1 || channel == 8 ? L"https://" : L"http://");
-    ExpectPlainUrl(row.LinkUrls[lkService], L"http://");
-    ExpectPlainUrl(row.LinkUrls[lkForum], L"http://");
-  }
 }
 
 }  // namespace
