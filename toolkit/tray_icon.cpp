@@ -15,7 +15,6 @@ namespace tk {
 namespace {
 
 constexpr wchar_t kTrayClass[] = L"TkTrayIcon";
-constexpr UINT kIconId = 1;
 
 }  // namespace
 

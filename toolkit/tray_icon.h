@@ -34,6 +34,9 @@ class TTrayIcon : public TComponent {
   // The window that receives the icon's notifications.
   HWND CallbackWindow();
   static constexpr UINT kCallbackMessage = WM_APP + 0x51;
+  // The icon's number among those of its callback window, by which the shell
+  // knows it.
+  static constexpr UINT kIconId = 1;
 
   void SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
                          LayoutContext& context) override;

@@ -5,23 +5,20 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "deployment.h"
 #include "launcher/channel_id.h"
-#include "launcher/tests/expected_channels.h"
+#include "launcher/tests/channel_requirements.h"
 
 namespace {
 
 constexpr launcher::LinkKind kAllKinds[] = {launcher::lkSite, launcher::lkPay, launcher::lkService,
                                             launcher::lkForum};
 
+const std::wstring kScriptHead = L"window.open('";
 const std::wstring kScriptTail =
     L"','_blank','channelmode=1,resizable=yes,toolbar=no,menubar=no,titlebar=no,scrollbars=yes');";
-
-TEST(LinkScript, FeaturesText) {
-  EXPECT_EQ(std::wstring(launcher::LinkWindowFeatures),
-            L"channelmode=1,resizable=yes,toolbar=no,menubar=no,titlebar=no,scrollbars=yes");
-}
 
 TEST(LinkScript, InsertsTheUrlUnchanged) {
   EXPECT_EQ(launcher::LinkScript(L"http://a.example/forum.php?mod=forumdisplay&fid=1376"),
@@ -29,18 +26,44 @@ TEST(LinkScript, InsertsTheUrlUnchanged) {
             L"'channelmode=1,resizable=yes,toolbar=no,menubar=no,titlebar=no,scrollbars=yes');");
 }
 
-TEST(ChannelLinkScript, EveryRowAndKind) {
-  const auto expected = ExpectedChannelRows();
-  for (int32_t channel = 0; channel < static_cast<int32_t>(expected.size()); ++channel) {
+// Every button of rows 1 to 11 opens a page, and the page is on the host the
+// deployment gives that row's link of that kind, behind the scheme the
+// requirements give it.
+TEST(ChannelLinkScript, EveryChannelsButtonOpensAPageOnItsLinksHost) {
+  for (int32_t channel = 1; channel <= 11; ++channel) {
     for (const launcher::LinkKind kind : kAllKinds) {
       SCOPED_TRACE(testing::Message() << "row " << channel << " kind " << kind);
-      const std::wstring& url = expected[static_cast<std::size_t>(channel)].links[kind];
+      const auto script = launcher::ChannelLinkScript(channel, kind);
+      ASSERT_TRUE(script.has_value());
+      const channelreq::UrlField field = channelreq::FieldOf(kind);
+      const std::wstring start = kScriptHead + std::wstring(channelreq::Scheme(channel, field)) +
+                                 L"://" + std::wstring(channelreq::DeploymentHost(channel, field));
+      EXPECT_TRUE(script->starts_with(start));
+      EXPECT_TRUE(script->ends_with(kScriptTail));
+      ASSERT_GE(script->size(), start.size() + kScriptTail.size());
+      const std::wstring_view afterHost = std::wstring_view(*script).substr(
+          start.size(), script->size() - start.size() - kScriptTail.size());
+      if (channel == 11 && kind == launcher::lkSite) {
+        EXPECT_TRUE(afterHost.empty());
+      } else {
+        EXPECT_TRUE(afterHost.starts_with(L"/"));
+      }
+    }
+  }
+}
+
+TEST(ChannelLinkScript, TheRowsSingledOutOpenTheirPages) {
+  for (const int32_t channel : channelreq::kWrittenOutRows) {
+    const auto row = channelreq::WrittenOutRow(channel);
+    ASSERT_TRUE(row.has_value());
+    for (const launcher::LinkKind kind : kAllKinds) {
+      SCOPED_TRACE(testing::Message() << "row " << channel << " kind " << kind);
+      const std::wstring& url = row->links[kind];
       const auto script = launcher::ChannelLinkScript(channel, kind);
       if (url.empty()) {
         EXPECT_FALSE(script.has_value());
       } else {
-        ASSERT_TRUE(script.has_value());
-        EXPECT_EQ(*script, std::wstring(L"window.open('").append(url).append(kScriptTail));
+        EXPECT_EQ(script, kScriptHead + url + kScriptTail);
       }
     }
   }

@@ -5,33 +5,33 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "deployment.h"
 #include "launcher/channel_id.h"
-#include "launcher/tests/expected_channels.h"
+#include "launcher/tests/channel_requirements.h"
 
 // The shipped program's channel; the launcher window fixes it the same way.
 int32_t ChannelId = 9;
 
 namespace {
 
-TEST(ChannelTable, EveryRowAsTabled) {
-  const auto expected = ExpectedChannelRows();
-  ASSERT_EQ(expected.size(), launcher::ChannelTable.size());
-  for (int32_t channel = 0; channel < static_cast<int32_t>(expected.size()); ++channel) {
-    SCOPED_TRACE(testing::Message() << "row " << channel);
-    const launcher::ChannelRow* row = launcher::FindChannelRow(channel);
-    ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row, &launcher::ChannelTable[static_cast<std::size_t>(channel)]);
-    const ExpectedRow& want = expected[static_cast<std::size_t>(channel)];
-    EXPECT_EQ(std::wstring(row->LoginUrl), want.login);
-    EXPECT_EQ(row->Rule, want.rule);
-    EXPECT_EQ(row->TestControls, want.testControls);
-    EXPECT_EQ(row->HideBrowserUntilLoaded, want.hideBrowserUntilLoaded);
-    EXPECT_EQ(std::wstring(row->LinkUrls[launcher::lkSite]), want.links[0]);
-    EXPECT_EQ(std::wstring(row->LinkUrls[launcher::lkPay]), want.links[1]);
-    EXPECT_EQ(std::wstring(row->LinkUrls[launcher::lkService]), want.links[2]);
-    EXPECT_EQ(std::wstring(row->LinkUrls[launcher::lkForum]), want.links[3]);
+using channelreq::DeploymentHost;
+using channelreq::FieldName;
+using channelreq::kUrlFields;
+using channelreq::Scheme;
+using channelreq::UrlField;
+
+std::wstring_view UrlOf(const launcher::ChannelRow& row, UrlField field) {
+  return field == channelreq::ufLogin ? row.LoginUrl
+                                      : row.LinkUrls[static_cast<std::size_t>(field) - 1];
+}
+
+TEST(ChannelTable, RowsZeroToElevenEachUnderItsOwnNumber) {
+  for (int32_t channel = 0; channel <= 11; ++channel) {
+    EXPECT_EQ(launcher::FindChannelRow(channel),
+              &launcher::ChannelTable.at(static_cast<std::size_t>(channel)))
+        << channel;
   }
 }
 
@@ -41,9 +41,73 @@ TEST(ChannelTable, NumbersOutsideTheTableHaveNoRow) {
   }
 }
 
+// Each URL carries the deployment's host of that very URL, behind the scheme
+// the requirements give it, and its path right after the host; only row 11's
+// site link is the host alone. With a deployment whose hosts differ (the
+// shipped one), a URL given another URL's host or moved to another kind or
+// row shows here.
+TEST(ChannelTable, EveryUrlIsOnItsOwnDeploymentHost) {
+  for (int32_t channel = 1; channel <= 11; ++channel) {
+    const launcher::ChannelRow* row = launcher::FindChannelRow(channel);
+    ASSERT_NE(row, nullptr) << channel;
+    for (const UrlField field : kUrlFields) {
+      SCOPED_TRACE(testing::Message() << "row " << channel << " " << FieldName(field));
+      const std::wstring_view url = UrlOf(*row, field);
+      const std::wstring prefix = std::wstring(Scheme(channel, field))
+                                      .append(L"://")
+                                      .append(DeploymentHost(channel, field));
+      ASSERT_TRUE(url.starts_with(prefix)) << std::string(url.begin(), url.end());
+      const std::wstring_view rest = url.substr(prefix.size());
+      if (channel == 11 && field == channelreq::ufSite) {
+        EXPECT_TRUE(rest.empty());
+      } else {
+        EXPECT_TRUE(rest.starts_with(L"/")) << std::string(rest.begin(), rest.end());
+      }
+    }
+  }
+}
+
+// What the link script and the browser rely on, whatever the deployment.
+void ExpectPlainUrl(std::wstring_view url) {
+  for (const wchar_t c : url) {
+    EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << static_cast<uint32_t>(c);
+    EXPECT_NE(c, L'\'');
+    EXPECT_NE(c, L'\\');
+    EXPECT_NE(c, L'#');
+    EXPECT_NE(c, L'@');
+  }
+}
+
+TEST(ChannelTable, EveryUrlIsPlainAscii) {
+  for (int32_t channel = 1; channel <= 11; ++channel) {
+    for (const UrlField field : kUrlFields) {
+      SCOPED_TRACE(testing::Message() << "row " << channel << " " << FieldName(field));
+      ExpectPlainUrl(UrlOf(*launcher::FindChannelRow(channel), field));
+    }
+  }
+}
+
+// The three query values that the deployment gives stand where the
+// requirements put them, at the end of their service links.
+TEST(ChannelTable, TheDeploymentsQueryValuesEndTheirServiceLinks) {
+  struct Case {
+    int32_t channel;
+    std::wstring tail;
+  };
+  const Case cases[] = {
+      {1, std::wstring(L"&source=") + QV_PLATFORM_TAG},
+      {6, std::wstring(L"&btid=") + QV_CHAT_ID},
+      {8, std::wstring(L"?arg=") + QV_SERVICE_ACCOUNT + L"&style=1"},
+  };
+  for (const Case& c : cases) {
+    const std::wstring_view url =
+        launcher::FindChannelRow(c.channel)->LinkUrls[launcher::lkService];
+    EXPECT_TRUE(url.ends_with(c.tail)) << c.channel;
+  }
+}
+
 TEST(ChannelTable, RowOneAloneUsesTheTokenAndParksTheBrowser) {
-  for (int32_t channel = 0; channel < static_cast<int32_t>(launcher::ChannelTable.size());
-       ++channel) {
+  for (int32_t channel = 0; channel <= 11; ++channel) {
     const launcher::ChannelRow* row = launcher::FindChannelRow(channel);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->Rule == launcher::lrProductToken, channel == 1) << channel;
@@ -55,20 +119,31 @@ TEST(ChannelTable, RowOneAloneUsesTheTokenAndParksTheBrowser) {
 TEST(ChannelTable, TestRowLoadsBlankAndHasNoLinks) {
   const launcher::ChannelRow* row = launcher::FindChannelRow(0);
   ASSERT_NE(row, nullptr);
-  EXPECT_EQ(std::wstring(row->LoginUrl), L"about:blank");
+  EXPECT_EQ(row->LoginUrl, L"about:blank");
   EXPECT_EQ(row->Rule, launcher::lrLoadGameLink);
   for (const auto& link : row->LinkUrls) EXPECT_TRUE(link.empty());
 }
 
-TEST(ChannelTable, ShippedChannelLoadsItsLoginPageAndHasAllFourLinks) {
-  const launcher::ChannelRow* row = launcher::FindChannelRow(ChannelId);
-  ASSERT_NE(row, nullptr);
-  EXPECT_EQ(std::wstring(row->LoginUrl),
-            std::wstring(L"http://") + QV_HOST_9_LOGIN + L"/khd/login.html");
-  EXPECT_EQ(row->Rule, launcher::lrLoadGameLink);
-  EXPECT_FALSE(row->TestControls);
-  EXPECT_FALSE(row->HideBrowserUntilLoaded);
-  for (const auto& link : row->LinkUrls) EXPECT_FALSE(link.empty());
+// The rows the requirements single out, as they write them.
+TEST(ChannelTable, TheRowsSingledOutAsWritten) {
+  for (const int32_t channel : channelreq::kWrittenOutRows) {
+    SCOPED_TRACE(testing::Message() << "row " << channel);
+    const auto want = channelreq::WrittenOutRow(channel);
+    ASSERT_TRUE(want.has_value());
+    const launcher::ChannelRow* row = launcher::FindChannelRow(channel);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(std::wstring(row->LoginUrl), want->login);
+    EXPECT_EQ(row->Rule, want->rule);
+    EXPECT_EQ(row->TestControls, want->testControls);
+    EXPECT_EQ(row->HideBrowserUntilLoaded, want->hideBrowserUntilLoaded);
+    for (std::size_t kind = 0; kind < launcher::LinkKindCount; ++kind) {
+      EXPECT_EQ(std::wstring(row->LinkUrls[kind]), want->links[kind]) << "kind " << kind;
+    }
+  }
+}
+
+TEST(ChannelTable, TheShippedChannelIsRowNine) {
+  EXPECT_EQ(launcher::FindChannelRow(ChannelId), launcher::FindChannelRow(9));
 }
 
 TEST(ChannelTable, RowElevenSiteIsTheBareHost) {
@@ -77,34 +152,6 @@ TEST(ChannelTable, RowElevenSiteIsTheBareHost) {
   EXPECT_EQ(std::wstring(row->LinkUrls[launcher::lkSite]),
             std::wstring(L"http://") + QV_HOST_11_SITE);
   EXPECT_NE(row->LinkUrls[launcher::lkSite].back(), L'/');
-}
-
-// What the link script and the browser rely on, whatever the deployment.
-void ExpectPlainUrl(std::wstring_view url, std::wstring_view scheme) {
-  ASSERT_TRUE(url.starts_with(scheme));
-  const std::wstring_view rest = url.substr(scheme.size());
-  EXPECT_FALSE(rest.substr(0, rest.find(L'/')).empty());
-  for (const wchar_t c : url) {
-    EXPECT_TRUE(c >= 0x20 && c <= 0x7E) << static_cast<uint32_t>(c);
-    EXPECT_NE(c, L'\'');
-    EXPECT_NE(c, L'\\');
-    EXPECT_NE(c, L'#');
-    EXPECT_NE(c, L'@');
-  }
-}
-
-TEST(ChannelTable, EveryUrlIsPlainAsciiAndOnlyTwoTopUpPagesUseHttps) {
-  for (int32_t channel = 1; channel < static_cast<int32_t>(launcher::ChannelTable.size());
-       ++channel) {
-    SCOPED_TRACE(testing::Message() << "row " << channel);
-    const launcher::ChannelRow& row = *launcher::FindChannelRow(channel);
-    ExpectPlainUrl(row.LoginUrl, L"http://");
-    ExpectPlainUrl(row.LinkUrls[launcher::lkSite], L"http://");
-    ExpectPlainUrl(row.LinkUrls[launcher::lkPay],
-                   channel == 1 || channel == 8 ? L"https://" : L"http://");
-    ExpectPlainUrl(row.LinkUrls[launcher::lkService], L"http://");
-    ExpectPlainUrl(row.LinkUrls[launcher::lkForum], L"http://");
-  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // Helpers shared by the launcher window's test programs: the browsers'
-// stand-ins, the rows the launcher is expected to serve, and waits for the
+// stand-ins, the row the launcher is expected to serve, and waits for the
 // display.
 
 #include <windows.h>
@@ -16,7 +16,7 @@
 #include "browser/web_browser.h"
 #include "game/game_form.h"
 #include "launcher/enter_form.h"
-#include "launcher/tests/expected_channels.h"
+#include "launcher/tests/channel_requirements.h"
 
 namespace launchertest {
 
@@ -24,10 +24,16 @@ inline browser::ScriptedBrowser& StandIn(browser::TWebBrowser* control) {
   return dynamic_cast<browser::ScriptedBrowser&>(control->Host());
 }
 
-// The row this program's channel is expected to have, if any.
+using channelreq::ExpectedRow;
+
+// The row this program's channel is expected to have, if any. The launcher's
+// programs are built for the rows the requirements write out whole and for a
+// number without a row.
 inline std::optional<ExpectedRow> ExpectedRowOf(int32_t channel) {
   if (channel < 0 || channel > 11) return std::nullopt;
-  return ExpectedChannelRows()[static_cast<size_t>(channel)];
+  auto row = channelreq::WrittenOutRow(channel);
+  if (!row) ADD_FAILURE() << "no row written out for channel " << channel;
+  return row;
 }
 
 // Hiding a window takes a while under Wine without a window manager.

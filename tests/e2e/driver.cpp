@@ -1,10 +1,15 @@
 #include "tests/e2e/driver.h"
 
+#include <shellapi.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cwctype>
 #include <sstream>
 #include <thread>
 #include <utility>
+
+#include "toolkit/tray_icon.h"
 
 namespace e2e {
 
@@ -401,8 +406,11 @@ void MouseClick(POINT screen, MouseButton button) {
 }
 
 POINT CentreOf(HWND window) {
-  RECT r = WindowRect(window);
-  return POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+  return CentreOf(WindowRect(window));
+}
+
+POINT CentreOf(const RECT& area) {
+  return POINT{(area.left + area.right) / 2, (area.top + area.bottom) / 2};
 }
 
 std::vector<std::wstring> ListBoxItems(HWND listBox) {
@@ -497,7 +505,12 @@ void DismissMenu(HWND menu) {
 
 // ---- Tray ----
 
-std::vector<HWND> ShownTrayIcons() {
+namespace {
+
+// The icon windows that Wine's shell shows now. With no tray of the desktop's
+// own, Wine shows each icon as a window of its stand-alone tray; these class
+// names are Wine's own, asked only where the shell cannot say where an icon is.
+std::vector<HWND> WineStandaloneTrayIconWindows() {
   std::vector<HWND> icons;
   HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
   if (tray == nullptr || !IsVisible(tray)) return icons;
@@ -505,6 +518,38 @@ std::vector<HWND> ShownTrayIcons() {
     if (IsVisible(icon)) icons.push_back(icon);
   }
   return icons;
+}
+
+}  // namespace
+
+TrayIconWatch::TrayIconWatch(DWORD processId)
+    : processId_(processId), wineBefore_(WineStandaloneTrayIconWindows()) {}
+
+// The shell knows an icon by the window that added it and its number there:
+// Shell_NotifyIconGetRect is asked for each window of the program with the
+// number the toolkit gives its icon. Wine's answers E_NOTIMPL; there the icon
+// is the one window of Wine's tray that was not there before.
+std::optional<RECT> TrayIconWatch::ShownRect() const {
+  bool answered = false;
+  for (HWND window : TopLevelWindows(processId_)) {
+    NOTIFYICONIDENTIFIER identifier{};
+    identifier.cbSize = sizeof identifier;
+    identifier.hWnd = window;
+    identifier.uID = tk::TTrayIcon::kIconId;
+    RECT rect{};
+    const HRESULT result = Shell_NotifyIconGetRect(&identifier, &rect);
+    if (SUCCEEDED(result)) return rect;
+    if (result != E_NOTIMPL) answered = true;
+  }
+  if (answered) return std::nullopt;
+  std::vector<HWND> added;
+  for (HWND icon : WineStandaloneTrayIconWindows()) {
+    if (std::find(wineBefore_.begin(), wineBefore_.end(), icon) == wineBefore_.end()) {
+      added.push_back(icon);
+    }
+  }
+  if (added.size() != 1) return std::nullopt;
+  return WindowRect(added.front());
 }
 
 // ---- Screen ----

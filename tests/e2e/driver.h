@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -131,6 +132,7 @@ enum class MouseButton { kLeft, kRight };
 // the system gives it to whatever window lies there, in any process.
 void MouseClick(POINT screen, MouseButton button);
 POINT CentreOf(HWND window);
+POINT CentreOf(const RECT& area);
 
 std::vector<std::wstring> ListBoxItems(HWND listBox);
 
@@ -154,9 +156,19 @@ void DismissMenu(HWND menu);
 
 // ---- Tray ----
 
-// The icons that the shell shows now. Wine's shell, with no tray of the
-// desktop's own, shows each icon as a child window of its stand-alone tray.
-std::vector<HWND> ShownTrayIcons();
+// A program's icon in the notification area, as the shell shows it. Made
+// before the program adds its icon.
+class TrayIconWatch {
+ public:
+  explicit TrayIconWatch(DWORD processId);
+  // Where the icon is on the screen while the shell shows it, and shows it
+  // once; nothing otherwise.
+  std::optional<RECT> ShownRect() const;
+
+ private:
+  DWORD processId_;
+  std::vector<HWND> wineBefore_;
+};
 
 // ---- Screen ----
 

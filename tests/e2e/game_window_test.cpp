@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,35 +72,29 @@ TEST_F(GameWindowTest, HideItemHidesTheWindowAndF9TogglesItBackInPlace) {
 
 class TrayIconTest : public GameWindowTest {
  protected:
-  // Hides the window with F9; gives the icon that the shell shows for it,
-  // the one that was not there before.
-  HWND HideToTray() {
-    std::vector<HWND> before = ShownTrayIcons();
+  // Hides the window with F9; gives where the shell shows its icon.
+  RECT HideToTray() {
+    tray_.emplace(run_.Id());
     PostKey(run_.Game(), VK_F9);
     WaitForVisible(run_.Game(), false, kUiTimeout, "the game window after F9");
-    std::vector<HWND> added;
+    std::optional<RECT> shown;
     WaitUntil(
         [&] {
-          added.clear();
-          for (HWND icon : ShownTrayIcons()) {
-            if (std::find(before.begin(), before.end(), icon) == before.end()) {
-              added.push_back(icon);
-            }
-          }
-          return added.size() == 1;
+          shown = tray_->ShownRect();
+          return shown.has_value();
         },
-        kUiTimeout, "one new icon in the tray");
-    return added.front();
+        kUiTimeout, "the program's icon in the tray");
+    return *shown;
   }
 
-  static bool Shown(HWND icon) {
-    std::vector<HWND> icons = ShownTrayIcons();
-    return std::find(icons.begin(), icons.end(), icon) != icons.end();
-  }
+  bool IconShown() const { return tray_->ShownRect().has_value(); }
+
+ private:
+  std::optional<TrayIconWatch> tray_;
 };
 
 TEST_F(TrayIconTest, RightClickOpensTheTrayMenuWhoseExitEndsTheProcessWithExitCodeZero) {
-  HWND icon = HideToTray();
+  const RECT icon = HideToTray();
   MouseClick(CentreOf(icon), MouseButton::kRight);
   ChooseMenuItem(WaitForOpenMenu(run_.Id(), kUiTimeout), 1);  // "退出"
   EXPECT_EQ(run_.WaitForExit(), 0U);
@@ -107,12 +102,12 @@ TEST_F(TrayIconTest, RightClickOpensTheTrayMenuWhoseExitEndsTheProcessWithExitCo
 
 TEST_F(TrayIconTest, LeftClickBringsTheWindowBackInPlaceAndRemovesTheIcon) {
   RECT shown = WindowRect(run_.Game());
-  HWND icon = HideToTray();
+  const RECT icon = HideToTray();
   MouseClick(CentreOf(icon), MouseButton::kLeft);
   WaitForVisible(run_.Game(), true, kUiTimeout, "the game window after a click on its icon");
   RECT back = WindowRect(run_.Game());
   EXPECT_TRUE(EqualRect(&shown, &back)) << Describe(run_.Game());
-  WaitUntil([&] { return !Shown(icon); }, kUiTimeout, "the icon to leave the tray");
+  WaitUntil([&] { return !IconShown(); }, kUiTimeout, "the icon to leave the tray");
 }
 
 TEST_F(GameWindowTest, F5AndTheRefreshItemRequestTheGamePageAgain) {

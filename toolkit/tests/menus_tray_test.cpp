@@ -4,10 +4,13 @@
 
 #include <windows.h>
 
+#include <shellapi.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -360,9 +363,11 @@ TEST_F(MenuTest, AnItemWithoutHandlerClosesTheMenuAndRunsNothing) {
 
 // ------------------------------------------------------------ the tray icon
 
-// The icons the shell shows now. Wine's shell, with no tray of the desktop's
-// own, shows each icon as a window of its stand-alone tray.
-std::vector<HWND> ShownTrayIconWindows() {
+// The icon windows that Wine's shell shows now. With no tray of the
+// desktop's own, Wine shows each icon as a window of its stand-alone tray;
+// these class names are Wine's own, asked only where the shell cannot say
+// where an icon is (ShellIcon below).
+std::vector<HWND> WineStandaloneTrayIconWindows() {
   std::vector<HWND> windows;
   HWND tray = FindWindowW(L"__winex11_standalone_tray", nullptr);
   if (tray == nullptr || IsWindowVisible(tray) == FALSE) return windows;
@@ -373,8 +378,45 @@ std::vector<HWND> ShownTrayIconWindows() {
   return windows;
 }
 
-int ShownTrayIcons() {
-  return static_cast<int>(ShownTrayIconWindows().size());
+// One icon of the notification area, as the shell shows it: the one that
+// `owner` adds as `id`. Made before the icon is added.
+class ShellIcon {
+ public:
+  ShellIcon(HWND owner, UINT id)
+      : owner_(owner), id_(id), wineBefore_(WineStandaloneTrayIconWindows()) {}
+
+  // Where the icon is on the screen while the shell shows it, and shows it
+  // once. Shell_NotifyIconGetRect says where it is; Wine's answers E_NOTIMPL,
+  // and there the icon is the one window of Wine's tray that was not there
+  // before.
+  std::optional<RECT> Rect() const {
+    NOTIFYICONIDENTIFIER identifier{};
+    identifier.cbSize = sizeof identifier;
+    identifier.hWnd = owner_;
+    identifier.uID = id_;
+    RECT rect{};
+    const HRESULT result = Shell_NotifyIconGetRect(&identifier, &rect);
+    if (result != E_NOTIMPL) return SUCCEEDED(result) ? std::optional(rect) : std::nullopt;
+    std::vector<HWND> added;
+    for (HWND icon : WineStandaloneTrayIconWindows()) {
+      if (std::find(wineBefore_.begin(), wineBefore_.end(), icon) == wineBefore_.end()) {
+        added.push_back(icon);
+      }
+    }
+    if (added.size() != 1 || GetWindowRect(added[0], &rect) == FALSE) return std::nullopt;
+    return rect;
+  }
+
+  bool Shown() const { return Rect().has_value(); }
+
+ private:
+  HWND owner_;
+  UINT id_;
+  std::vector<HWND> wineBefore_;
+};
+
+ShellIcon ShellIconOf(TTrayIcon* tray) {
+  return ShellIcon(tray->CallbackWindow(), TTrayIcon::kIconId);
 }
 
 struct Pixels {
@@ -421,10 +463,8 @@ Pixels IconPicture(const wchar_t* name) {
   return ReadBitmap(screen.Handle(), color.Get(), 16, 16);
 }
 
-// What the screen shows of a window's area.
-Pixels ScreenPixels(HWND window) {
-  RECT r;
-  GetWindowRect(window, &r);
+// What the screen shows of an area.
+Pixels ScreenPixels(const RECT& r) {
   const int width = r.right - r.left;
   const int height = r.bottom - r.top;
   TWindowCanvas screen(nullptr);
@@ -437,7 +477,7 @@ Pixels ScreenPixels(HWND window) {
 }
 
 // Whether every opaque pixel of the picture shows unchanged somewhere in the
-// window's area.
+// area.
 bool ShowsPicture(const Pixels& screen, const Pixels& picture) {
   for (int oy = 0; oy + picture.height <= screen.height; ++oy) {
     for (int ox = 0; ox + picture.width <= screen.width; ++ox) {
@@ -474,22 +514,22 @@ void Notify(TTrayIcon* tray, UINT mouseMessage) {
 }
 
 TEST(TrayIconTest, VisibleAddsTheIconToTheShellAndRemovesIt) {
-  const int others = ShownTrayIcons();
   THost host;
+  const ShellIcon icon = ShellIconOf(host.TrayIcon1);
   EXPECT_FALSE(host.TrayIcon1->Visible());
-  EXPECT_EQ(ShownTrayIcons(), others);
+  EXPECT_FALSE(icon.Shown());
 
   host.TrayIcon1->SetVisible(true);
   EXPECT_TRUE(host.TrayIcon1->Visible());
-  EXPECT_TRUE(WaitFor([&] { return ShownTrayIcons() == others + 1; }));
+  EXPECT_TRUE(WaitFor([&] { return icon.Shown(); }));
 
   host.TrayIcon1->SetVisible(true);  // no second icon
   host.TrayIcon1->SetVisible(false);
   EXPECT_FALSE(host.TrayIcon1->Visible());
-  EXPECT_TRUE(WaitFor([&] { return ShownTrayIcons() == others; }));
+  EXPECT_TRUE(WaitFor([&] { return !icon.Shown(); }));
 
   host.TrayIcon1->SetVisible(true);
-  EXPECT_TRUE(WaitFor([&] { return ShownTrayIcons() == others + 1; }));
+  EXPECT_TRUE(WaitFor([&] { return icon.Shown(); }));
 }
 
 TEST(TrayIconTest, TheShellShowsTheIconResourcesPicture) {
@@ -499,44 +539,43 @@ TEST(TrayIconTest, TheShellShowsTheIconResourcesPicture) {
   ASSERT_GT(std::count_if(picture.argb.begin(), picture.argb.end(),
                           [](uint32_t argb) { return (argb >> 24) == 0xFF; }),
             240);
-  const int others = ShownTrayIcons();
   THost host;
+  const ShellIcon icon = ShellIconOf(host.TrayIcon1);
   host.TrayIcon1->SetVisible(true);
-  ASSERT_TRUE(WaitFor([&] { return ShownTrayIcons() == others + 1; }));
+  ASSERT_TRUE(WaitFor([&] { return icon.Shown(); }));
 
   // The shell draws the icon some time after it was added.
   EXPECT_TRUE(WaitFor([&] {
-    for (HWND icon : ShownTrayIconWindows()) {
-      if (ShowsPicture(ScreenPixels(icon), picture)) return true;
-    }
-    return false;
+    const std::optional<RECT> shown = icon.Rect();
+    return shown && ShowsPicture(ScreenPixels(*shown), picture);
   }));
 }
 
 TEST(TrayIconTest, FreeingTheIconTakesItOutOfTheShell) {
-  const int others = ShownTrayIcons();
+  std::optional<ShellIcon> icon;
   {
     THost host;
+    icon.emplace(ShellIconOf(host.TrayIcon1));
     host.TrayIcon1->SetVisible(true);
-    ASSERT_TRUE(WaitFor([&] { return ShownTrayIcons() == others + 1; }));
+    ASSERT_TRUE(WaitFor([&] { return icon->Shown(); }));
   }
-  EXPECT_TRUE(WaitFor([&] { return ShownTrayIcons() == others; }));
+  EXPECT_TRUE(WaitFor([&] { return !icon->Shown(); }));
 }
 
 // The shell announces a new taskbar (after a restart, or a change of display
 // settings while it kept its icons): the icon is there once, and hiding
 // still removes it.
 TEST(TrayIconTest, AfterTaskbarCreatedTheIconIsShownOnceAndHidingRemovesIt) {
-  const int others = ShownTrayIcons();
   THost host;
+  const ShellIcon icon = ShellIconOf(host.TrayIcon1);
   host.TrayIcon1->SetVisible(true);
-  ASSERT_TRUE(WaitFor([&] { return ShownTrayIcons() == others + 1; }));
+  ASSERT_TRUE(WaitFor([&] { return icon.Shown(); }));
 
   SendMessageW(host.TrayIcon1->CallbackWindow(), RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
 
-  EXPECT_TRUE(WaitFor([&] { return ShownTrayIcons() == others + 1; }));
+  EXPECT_TRUE(WaitFor([&] { return icon.Shown(); }));
   host.TrayIcon1->SetVisible(false);
-  EXPECT_TRUE(WaitFor([&] { return ShownTrayIcons() == others; }));
+  EXPECT_TRUE(WaitFor([&] { return !icon.Shown(); }));
 }
 
 TEST(TrayIconTest, LeftButtonReleaseIsAClickAndNothingElseIs) {
@@ -564,35 +603,30 @@ void ClickWithTheMouse(POINT at, DWORD down, DWORD up) {
   ASSERT_EQ(SendInput(2, inputs, sizeof(INPUT)), 2U);
 }
 
-POINT CentreOf(HWND window) {
-  RECT r;
-  GetWindowRect(window, &r);
+POINT CentreOf(const RECT& r) {
   return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
 }
 
 // The whole way: the shell hears the mouse on the icon and tells the icon's
 // window with the message the icon was added with.
 TEST(TrayIconTest, ClicksOnTheShownIconReachTheIcon) {
-  const auto before = ShownTrayIconWindows();
   THost host;
+  const ShellIcon icon = ShellIconOf(host.TrayIcon1);
   host.TrayIcon1->SetVisible(true);
-  std::vector<HWND> added;
+  std::optional<RECT> shown;
   ASSERT_TRUE(WaitFor([&] {
-    added.clear();
-    for (HWND icon : ShownTrayIconWindows()) {
-      if (std::find(before.begin(), before.end(), icon) == before.end()) added.push_back(icon);
-    }
-    return added.size() == 1;
+    shown = icon.Rect();
+    return shown.has_value();
   }));
 
-  ClickWithTheMouse(CentreOf(added[0]), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+  ClickWithTheMouse(CentreOf(*shown), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
 
   EXPECT_TRUE(WaitFor([&] { return !host.clicks.empty(); }));
   EXPECT_THAT(host.clicks, ElementsAre(L"TrayIcon1"));
 
   MenuDriver driver;
   driver.Drive(host.PopupMenu2, MenuAction::kEscape);
-  ClickWithTheMouse(CentreOf(added[0]), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+  ClickWithTheMouse(CentreOf(*shown), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   EXPECT_TRUE(WaitFor([&] { return driver.OpenedCount() == 1; }));
   driver.Stop();
   EXPECT_FALSE(driver.TimedOut());
