@@ -16,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/message_pump.h"
 #include "toolkit/forms.h"
 #include "toolkit/graphics.h"
 #include "toolkit/layout.h"
@@ -455,17 +456,7 @@ bool ShowsPicture(const Pixels& screen, const Pixels& picture) {
 }
 
 bool WaitFor(const std::function<bool()>& done) {
-  DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > 5000) return false;
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
-  return true;
+  return test_support::PumpUntil(done, test_support::Millis(5000));
 }
 
 void Notify(TTrayIcon* tray, UINT mouseMessage) {
