@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +13,8 @@
 #include "browser/scripted_browser.h"
 #include "toolkit/controls.h"
 #include "toolkit/menus.h"
+
+#include "tests/support/work_window.h"
 
 namespace gametest {
 
@@ -90,23 +91,6 @@ class ShowWatcher {
   std::vector<ShowStep> steps_;
 };
 
-// Runs work from the thread's message queue, so that it also runs inside the
-// system's modal menu loop, which dispatches what it does not use itself.
-class QueuedWork {
- public:
-  QueuedWork();
-  ~QueuedWork();
-  QueuedWork(const QueuedWork&) = delete;
-  QueuedWork& operator=(const QueuedWork&) = delete;
-
-  void Post(std::function<void()> work);
-
- private:
-  static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
-  HWND window_ = nullptr;
-  std::deque<std::function<void()>> pending_;
-};
-
 // What a test saw of a popup menu while it was open.
 struct SeenMenu {
   int openings = 0;
@@ -132,7 +116,7 @@ class MenuWatcher {
 
   tk::TPopupMenu& menu_;
   std::function<void(HWND)> finish_;
-  QueuedWork work_;
+  test_support::WorkWindow work_;
   SeenMenu seen_;
 };
 
