@@ -166,16 +166,10 @@ void ShowWatcher::Proc(tk::TMessage& message) {
   old_(message);
 }
 
-MenuWatcher::MenuWatcher(tk::TPopupMenu& menu, std::function<void(HWND)> finish)
-    : menu_(menu), finish_(std::move(finish)) {
-  menu_.OnPopupOpened = tk::Event<tk::TObject*, HMENU>::Bind<&MenuWatcher::Opened>(this);
-}
+MenuWatcher::MenuWatcher(std::function<void(HWND)> finish)
+    : finish_(std::move(finish)), openings_([this](HMENU menu) { Opened(menu); }) {}
 
-MenuWatcher::~MenuWatcher() {
-  menu_.OnPopupOpened = {};
-}
-
-void MenuWatcher::Opened(tk::TObject* /*sender*/, HMENU menu) {
+void MenuWatcher::Opened(HMENU menu) {
   ++seen_.openings;
   seen_.items.clear();
   const int count = GetMenuItemCount(menu);

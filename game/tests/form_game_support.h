@@ -12,8 +12,8 @@
 
 #include "browser/scripted_browser.h"
 #include "toolkit/controls.h"
-#include "toolkit/menus.h"
 
+#include "tests/support/menu_openings.h"
 #include "tests/support/work_window.h"
 
 namespace gametest {
@@ -98,25 +98,24 @@ struct SeenMenu {
   std::optional<RECT> window;  // the menu's "#32768" window, once it showed
 };
 
-// Watches a popup menu: reads its items when it opens, and once its window
-// shows, notes where and runs `finish` inside the menu loop (choose an item
-// with ChooseItem, or EndMenu).
+// Watches the popup menus that open on this thread: reads a menu's items
+// when it opens, and once its window shows, notes where and runs `finish`
+// inside the menu loop (choose an item with ChooseItem, or EndMenu).
 class MenuWatcher {
  public:
-  MenuWatcher(tk::TPopupMenu& menu, std::function<void(HWND menuWindow)> finish);
-  ~MenuWatcher();
+  explicit MenuWatcher(std::function<void(HWND menuWindow)> finish);
   MenuWatcher(const MenuWatcher&) = delete;
   MenuWatcher& operator=(const MenuWatcher&) = delete;
 
   const SeenMenu& Seen() const { return seen_; }
 
  private:
-  void Opened(tk::TObject* sender, HMENU menu);
+  void Opened(HMENU menu);
   void LookForWindow(int triesLeft);
 
-  tk::TPopupMenu& menu_;
   std::function<void(HWND)> finish_;
   test_support::WorkWindow work_;
+  test_support::MenuOpenings openings_;
   SeenMenu seen_;
 };
 
