@@ -64,17 +64,11 @@ void TPopupMenu::AddLayoutChild(TComponent* child) {
 
 HWND TPopupMenu::OwnerWindow() {
   if (!owner_) {
-    owner_ = std::make_unique<HiddenWindow>(
-        kOwnerClass, this, THiddenMessageEvent::Bind<&TPopupMenu::OwnerMessage>(this));
+    // The owner hears nothing of its own: the system's default handling
+    // answers every message.
+    owner_ = std::make_unique<HiddenWindow>(kOwnerClass, this, THiddenMessageEvent{});
   }
   return owner_->Handle();
-}
-
-void TPopupMenu::OwnerMessage(UINT msg, WPARAM wParam, LPARAM /*lParam*/, LRESULT& /*result*/,
-                              bool& /*handled*/) {
-  if (msg == WM_INITMENUPOPUP && open_ != nullptr && open_ == reinterpret_cast<HMENU>(wParam)) {
-    OnPopupOpened(this, open_);
-  }
 }
 
 void TPopupMenu::Popup(int x, int y) {
@@ -93,11 +87,9 @@ void TPopupMenu::Popup(int x, int y) {
   // The documented pattern for menus of background windows: be foreground
   // while the menu is open, and let the owner take one message afterwards.
   SetForegroundWindow(owner);
-  open_ = menu.Get();
   UINT chosen = static_cast<UINT>(
       TrackPopupMenuEx(menu.Get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON,
                        x, y, owner, nullptr));
-  open_ = nullptr;
   PostMessageW(owner, WM_NULL, 0, 0);
   if (chosen >= 1 && chosen <= items_.size()) items_[chosen - 1]->Click();
 }

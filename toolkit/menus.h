@@ -45,19 +45,13 @@ class TPopupMenu : public TComponent {
   // system's menu loop; the chosen item's click runs after the menu closed.
   void Popup(int x, int y);
 
-  // Raised while the menu is open, with its handle (for tests and
-  // accessibility tools that walk the open menu).
-  Event<TObject*, HMENU> OnPopupOpened;
-
   void AddLayoutChild(TComponent* child) override;
 
  private:
   HWND OwnerWindow();
-  void OwnerMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result, bool& handled);
 
   std::vector<TMenuItem*> items_;
   std::unique_ptr<HiddenWindow> owner_;
-  HMENU open_ = nullptr;
 };
 
 }  // namespace tk

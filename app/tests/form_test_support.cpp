@@ -6,6 +6,8 @@
 
 #include "app/startup.h"
 #include "app/tests/form_test_support.h"
+#include "tests/support/deadline.h"
+#include "tests/support/message_pump.h"
 #include "toolkit/application.h"
 
 namespace formtest {
@@ -27,11 +29,9 @@ class ErrorRecorder {
 }  // namespace
 
 void PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  DWORD start = GetTickCount();
-  while (!done() && GetTickCount() - start < timeoutMs) {
-    if (!tk::Application->ProcessMessage())
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
+  test_support::WaitUntil(done, test_support::Millis(timeoutMs), [](test_support::Millis) {
+    if (!tk::Application->ProcessMessage()) test_support::WaitForMessage(test_support::Millis(20));
+  });
 }
 
 void PumpPending() {

@@ -24,6 +24,8 @@
 #include "browser/ole_browser_host.h"
 #include "browser/ole_variant.h"
 #include "launcher/enter_form.h"
+#include "tests/support/deadline.h"
+#include "tests/support/message_pump.h"
 #include "toolkit/application.h"
 #include "toolkit/exception.h"
 
@@ -174,12 +176,9 @@ LRESULT CALLBACK LauncherSubclass(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 void PumpFor(DWORD milliseconds, bool (*done)()) {
-  const DWORD start = GetTickCount();
-  while (!done() && GetTickCount() - start < milliseconds) {
-    if (!tk::Application->ProcessMessage()) {
-      MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-  }
+  test_support::WaitUntil(done, test_support::Millis(milliseconds), [](test_support::Millis) {
+    if (!tk::Application->ProcessMessage()) test_support::WaitForMessage(test_support::Millis(10));
+  });
 }
 
 int Run(int argc, char** argv) {

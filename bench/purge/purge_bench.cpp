@@ -15,20 +15,15 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "bench/common/alternating.h"
 #include "bench/common/count_options.h"
 #include "cache/purge.h"
 #include "cache/wininet_url_cache.h"
+#include "tests/support/url_cache_entries.h"
 
 namespace {
-
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using FileOwner = std::unique_ptr<void, HandleCloser>;
 
 struct EnumerationCloser {
   void operator()(HANDLE handle) const { FindCloseUrlCache(handle); }
@@ -41,25 +36,8 @@ std::runtime_error Failed(const char* what) {
 
 // One entry as a page load leaves it: a small body file and its headers.
 void CommitEntry(const std::string& url) {
-  char path[MAX_PATH] = {};
-  if (!CreateUrlCacheEntryA(url.c_str(), 0, "htm", path, 0)) throw Failed("CreateUrlCacheEntry");
-  {
-    FileOwner file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) throw Failed("CreateFile");
-    constexpr std::string_view kBody = "<html><body>quorvale</body></html>";
-    DWORD written = 0;
-    if (!WriteFile(file.get(), kBody.data(), kBody.size(), &written, nullptr)) {
-      throw Failed("WriteFile");
-    }
-  }
-  std::string header = "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n";
-  const FILETIME never{};
-  if (!CommitUrlCacheEntryA(url.c_str(), path, never, never, NORMAL_CACHE_ENTRY,
-                            reinterpret_cast<LPBYTE>(header.data()),
-                            static_cast<DWORD>(header.size()), "htm", nullptr)) {
-    throw Failed("CommitUrlCacheEntry");
-  }
+  test_support::CommitUrlCacheEntry(url, "htm", "<html><body>quorvale</body></html>",
+                                    "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n");
 }
 
 void Fill(int entries) {

@@ -20,6 +20,8 @@
 #include "toolkit/exception.h"
 #include "toolkit/ole_apartment.h"
 
+#include "tests/support/message_pump.h"
+
 namespace browser {
 namespace {
 
@@ -37,22 +39,9 @@ bool SameObject(IUnknown* a, IUnknown* b) {
   return ua && ua.Get() == ub.Get();
 }
 
-// Runs the message loop until `done` holds or the deadline passes.
-bool PumpUntil(const std::function<bool()>& done, ULONGLONG timeoutMs = 30000) {
-  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
-  for (;;) {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    if (done()) return true;
-    const ULONGLONG now = GetTickCount64();
-    if (now >= deadline) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE,
-                              static_cast<DWORD>(std::min<ULONGLONG>(50, deadline - now)),
-                              QS_ALLINPUT);
-  }
+// Runs the message loop until `done` holds or the browser's time is up.
+bool PumpUntil(const std::function<bool()>& done) {
+  return test_support::PumpUntil(done, test_support::Millis(30000));
 }
 
 // Post data reaches BeforeNavigate2 behind one more by-reference variant.

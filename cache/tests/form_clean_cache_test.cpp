@@ -28,10 +28,12 @@
 #include "cache/url_cache.h"
 #include "cache/wininet_url_cache.h"
 #include "launcher/enter_form.h"
+#include "tests/support/url_cache_entries.h"
 
 namespace {
 
 using cachetest::InsideModalLoop;
+using test_support::InUrlCache;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -135,32 +137,9 @@ void Prepare(bool browser, bool flash) {
 
 // ------------------------------------------------------------ the URL cache
 
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using FileOwner = std::unique_ptr<void, HandleCloser>;
-
+// One entry as a page load leaves it, without headers.
 void CommitEntry(const std::string& url) {
-  char path[MAX_PATH] = {};
-  ASSERT_TRUE(CreateUrlCacheEntryA(url.c_str(), 0, "txt", path, 0)) << GetLastError();
-  {
-    FileOwner file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_NE(file.get(), INVALID_HANDLE_VALUE) << GetLastError();
-    constexpr std::string_view kBody = "quorvale";
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(file.get(), kBody.data(), kBody.size(), &written, nullptr));
-  }
-  const FILETIME never{};
-  ASSERT_TRUE(CommitUrlCacheEntryA(url.c_str(), path, never, never, NORMAL_CACHE_ENTRY, nullptr, 0,
-                                   "txt", nullptr))
-      << GetLastError();
-}
-
-bool InCache(const std::string& url) {
-  DWORD size = 0;
-  GetUrlCacheEntryInfoA(url.c_str(), nullptr, &size);
-  return GetLastError() != ERROR_FILE_NOT_FOUND;
+  test_support::CommitUrlCacheEntry(url, "txt", "quorvale");
 }
 
 std::string CookiesOf(const char* site) {
@@ -371,13 +350,13 @@ TEST(CacheDialogConfirmation, TypingLetterByLetterAndDeletingOne) {
 TEST(CacheDialogCleaning, BothBoxesPurgeTheUrlCacheButItsCookies) {
   const std::string page = std::string(kSite) + "both.html";
   CommitEntry(page);
-  ASSERT_TRUE(InCache(page));
+  ASSERT_TRUE(InUrlCache(page));
   ASSERT_TRUE(InternetSetCookieA(kSite, "qvdialog", "kept; expires=Fri, 01-Jan-2049 00:00:00 GMT"));
   ASSERT_NO_FATAL_FAILURE(Prepare(true, true));
 
   EXPECT_THAT(LinesAppendedBy(ClickButton), ElementsAre(kBrowserLine, kFlashLine));
 
-  EXPECT_FALSE(InCache(page));
+  EXPECT_FALSE(InUrlCache(page));
   EXPECT_THAT(CookiesOf(kSite), HasSubstr("qvdialog=kept"));
   // The dialog stays as it was: open to another click.
   EXPECT_EQ(WindowText(Form3->Edit1->Handle()), L"yes");
@@ -403,7 +382,7 @@ TEST(CacheDialogCleaning, FlashBoxAloneAppendsItsLineAndDeletesNothing) {
 
   EXPECT_THAT(LinesAppendedBy(ClickButton), ElementsAre(kFlashLine));
 
-  EXPECT_TRUE(InCache(page));
+  EXPECT_TRUE(InUrlCache(page));
   DeleteUrlCacheEntryA(page.c_str());
 }
 
@@ -414,7 +393,7 @@ TEST(CacheDialogCleaning, BrowserBoxAloneAppendsItsLineOnly) {
 
   EXPECT_THAT(LinesAppendedBy(ClickButton), ElementsAre(kBrowserLine));
 
-  EXPECT_FALSE(InCache(page));
+  EXPECT_FALSE(InUrlCache(page));
 }
 
 TEST(CacheDialogCleaning, NoBoxTickedDoesNothing) {
@@ -424,7 +403,7 @@ TEST(CacheDialogCleaning, NoBoxTickedDoesNothing) {
 
   EXPECT_THAT(LinesAppendedBy(ClickButton), IsEmpty());
 
-  EXPECT_TRUE(InCache(page));
+  EXPECT_TRUE(InUrlCache(page));
   DeleteUrlCacheEntryA(page.c_str());
 }
 
@@ -449,7 +428,7 @@ TEST(CacheDialogCleaning, AFailingTextCleansNothing) {
   ASSERT_TRUE(ButtonEnabled());
   EXPECT_THAT(LinesAppendedBy(ClickButton), IsEmpty());
 
-  EXPECT_TRUE(InCache(page));
+  EXPECT_TRUE(InUrlCache(page));
   DeleteUrlCacheEntryA(page.c_str());
   SetEditText(L"yes");
 }
@@ -500,7 +479,7 @@ TEST(CacheDialogCleaning, APurgeThatStopsEarlyIsReportedAsFailed) {
   }
 
   EXPECT_THAT(appended, ElementsAre(kBrowserFailedLine, kFlashLine));
-  EXPECT_TRUE(InCache(pages[0]) || InCache(pages[1])) << "the run went on after the error";
+  EXPECT_TRUE(InUrlCache(pages[0]) || InUrlCache(pages[1])) << "the run went on after the error";
   for (const std::string& page : pages) DeleteUrlCacheEntryA(page.c_str());
   EXPECT_TRUE(formtest::ReportedErrors().empty());
 }

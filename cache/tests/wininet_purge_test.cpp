@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <gmock/gmock.h>
@@ -17,10 +18,12 @@
 #include "cache/confirmation.h"
 #include "cache/purge.h"
 #include "cache/wininet_url_cache.h"
+#include "tests/support/url_cache_entries.h"
 
 namespace cache {
 namespace {
 
+using test_support::InUrlCache;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Gt;
@@ -29,11 +32,6 @@ using ::testing::IsEmpty;
 
 constexpr char kSite[] = "http://qv-purge.invalid/";
 constexpr char kCookieHost[] = "qv-purge.invalid";
-
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using FileOwner = std::unique_ptr<void, HandleCloser>;
 
 struct EnumerationCloser {
   void operator()(HANDLE handle) const { FindCloseUrlCache(handle); }
@@ -84,22 +82,7 @@ std::vector<std::string> UrlsOf(const std::vector<SeenEntry>& entries, bool cook
 }
 
 void CommitEntry(const std::string& url, std::string header) {
-  char path[MAX_PATH] = {};
-  ASSERT_TRUE(CreateUrlCacheEntryA(url.c_str(), 0, "txt", path, 0)) << GetLastError();
-  {
-    FileOwner file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    ASSERT_NE(file.get(), INVALID_HANDLE_VALUE) << GetLastError();
-    constexpr std::string_view kBody = "quorvale";
-    DWORD written = 0;
-    ASSERT_TRUE(WriteFile(file.get(), kBody.data(), kBody.size(), &written, nullptr));
-  }
-  const FILETIME never{};
-  ASSERT_TRUE(
-      CommitUrlCacheEntryA(url.c_str(), path, never, never, NORMAL_CACHE_ENTRY,
-                           header.empty() ? nullptr : reinterpret_cast<LPBYTE>(header.data()),
-                           static_cast<DWORD>(header.size()), "txt", nullptr))
-      << GetLastError();
+  test_support::CommitUrlCacheEntry(url, "txt", "quorvale", std::move(header));
 }
 
 DWORD RecordSizeOf(const std::string& url) {
@@ -107,12 +90,6 @@ DWORD RecordSizeOf(const std::string& url) {
   EXPECT_FALSE(GetUrlCacheEntryInfoA(url.c_str(), nullptr, &size));
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
   return size;
-}
-
-bool InCache(const std::string& url) {
-  DWORD size = 0;
-  GetUrlCacheEntryInfoA(url.c_str(), nullptr, &size);
-  return GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
 // The real cache, with the sizes passed and the handles opened and closed
@@ -182,7 +159,7 @@ TEST(WinInetPurgeTest, DeletesEveryEntryButTheCookies) {
   EXPECT_TRUE(result.Succeeded()) << "ended with " << result.endStatus;
   EXPECT_EQ(result.count, static_cast<int32_t>(before.size()));
   for (const std::string& url : normal) {
-    EXPECT_FALSE(InCache(url)) << url;
+    EXPECT_FALSE(InUrlCache(url)) << url;
   }
   const auto after = ListCache();
   EXPECT_THAT(UrlsOf(after, false), IsEmpty());
@@ -230,7 +207,7 @@ TEST(WinInetPurgeTest, AnEntryLargerThanAMegabyteIsDeletedWithTheRest) {
   EXPECT_EQ(result.count, static_cast<int32_t>(before.size()));
   EXPECT_THAT(cache.deleted, Contains(huge));
   for (const std::string& url : normal) {
-    EXPECT_FALSE(InCache(url)) << url;
+    EXPECT_FALSE(InUrlCache(url)) << url;
   }
   const auto after = ListCache();
   EXPECT_THAT(UrlsOf(after, false), IsEmpty());

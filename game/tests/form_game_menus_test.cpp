@@ -65,7 +65,7 @@ class GameWindowMenus : public ::testing::Test {
 };
 
 TEST_F(GameWindowMenus, MenuButtonOpensTheWindowMenuBelowTheButtons) {
-  MenuWatcher watcher(*Form2->PopupMenu1, [](HWND) { EndMenu(); });
+  MenuWatcher watcher([](HWND) { EndMenu(); });
   POINT corner{Form2->GraphicControl13->Left(), Form2->GraphicControl13->Top()};
   ClientToScreen(Form2->Panel3->Handle(), &corner);
   Form2->GraphicControl14Click(nullptr);
@@ -86,7 +86,7 @@ TEST_F(GameWindowMenus, ChosenItemRunsAfterTheMenuClosed) {
   Form2->GraphicControl12Click(nullptr);
   ASSERT_TRUE(Form2->Maximized());
   bool menuOpenAtChoice = false;
-  MenuWatcher watcher(*Form2->PopupMenu1, [&](HWND menu) {
+  MenuWatcher watcher([&](HWND menu) {
     menuOpenAtChoice = Form2->Maximized();
     gametest::ChooseItem(menu, 3);  // "重置窗口"
   });
@@ -123,7 +123,7 @@ TEST_F(GameWindowMenus, HideToTrayAndBackByClickingTheIcon) {
 TEST_F(GameWindowMenus, TrayMenuOffersExitAndOpen) {
   Form2->N2Click(nullptr);
   ASSERT_TRUE(WaitVisible(Form2->Handle(), false));
-  MenuWatcher watcher(*Form2->PopupMenu2, [](HWND) { EndMenu(); });
+  MenuWatcher watcher([](HWND) { EndMenu(); });
   ASSERT_TRUE(SetCursorPos(500, 400));
   ClickTray(WM_RBUTTONUP);
   EXPECT_EQ(watcher.Seen().openings, 1);
@@ -140,7 +140,7 @@ TEST_F(GameWindowMenus, TrayMenuOffersExitAndOpen) {
 TEST_F(GameWindowMenus, OpenInTheTrayMenuBringsTheWindowBack) {
   Form2->N2Click(nullptr);
   ASSERT_TRUE(WaitVisible(Form2->Handle(), false));
-  MenuWatcher watcher(*Form2->PopupMenu2, [](HWND menu) { gametest::ChooseItem(menu, 1); });
+  MenuWatcher watcher([](HWND menu) { gametest::ChooseItem(menu, 1); });
   ClickTray(WM_RBUTTONUP);
   EXPECT_EQ(watcher.Seen().openings, 1);
   EXPECT_TRUE(WaitVisible(Form2->Handle(), true));

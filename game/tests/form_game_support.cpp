@@ -13,9 +13,6 @@ namespace gametest {
 
 namespace {
 
-constexpr UINT kRunWork = WM_APP + 0x71;
-constexpr wchar_t kWorkClass[] = L"QvTestQueuedWork";
-
 struct VisibleMenuWindow {
   HWND found = nullptr;
 };
@@ -169,54 +166,10 @@ void ShowWatcher::Proc(tk::TMessage& message) {
   old_(message);
 }
 
-QueuedWork::QueuedWork() {
-  HINSTANCE instance = GetModuleHandleW(nullptr);
-  WNDCLASSEXW wc{};
-  wc.cbSize = sizeof(wc);
-  if (GetClassInfoExW(instance, kWorkClass, &wc) == FALSE) {
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = &Proc;
-    wc.hInstance = instance;
-    wc.lpszClassName = kWorkClass;
-    RegisterClassExW(&wc);
-  }
-  window_ =
-      CreateWindowExW(0, kWorkClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
-  if (window_ == nullptr) throw std::runtime_error("cannot create the work window");
-  SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-}
+MenuWatcher::MenuWatcher(std::function<void(HWND)> finish)
+    : finish_(std::move(finish)), openings_([this](HMENU menu) { Opened(menu); }) {}
 
-QueuedWork::~QueuedWork() {
-  DestroyWindow(window_);
-}
-
-void QueuedWork::Post(std::function<void()> work) {
-  pending_.push_back(std::move(work));
-  PostMessageW(window_, kRunWork, 0, 0);
-}
-
-LRESULT CALLBACK QueuedWork::Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  // NOLINTNEXTLINE(performance-no-int-to-ptr)
-  auto* self = reinterpret_cast<QueuedWork*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (msg == kRunWork && self != nullptr && !self->pending_.empty()) {
-    std::function<void()> work = std::move(self->pending_.front());
-    self->pending_.pop_front();
-    work();
-    return 0;
-  }
-  return DefWindowProcW(window, msg, wParam, lParam);
-}
-
-MenuWatcher::MenuWatcher(tk::TPopupMenu& menu, std::function<void(HWND)> finish)
-    : menu_(menu), finish_(std::move(finish)) {
-  menu_.OnPopupOpened = tk::Event<tk::TObject*, HMENU>::Bind<&MenuWatcher::Opened>(this);
-}
-
-MenuWatcher::~MenuWatcher() {
-  menu_.OnPopupOpened = {};
-}
-
-void MenuWatcher::Opened(tk::TObject* /*sender*/, HMENU menu) {
+void MenuWatcher::Opened(HMENU menu) {
   ++seen_.openings;
   seen_.items.clear();
   const int count = GetMenuItemCount(menu);

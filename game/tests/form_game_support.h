@@ -5,7 +5,6 @@
 
 #include <windows.h>
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -13,7 +12,9 @@
 
 #include "browser/scripted_browser.h"
 #include "toolkit/controls.h"
-#include "toolkit/menus.h"
+
+#include "tests/support/menu_openings.h"
+#include "tests/support/work_window.h"
 
 namespace gametest {
 
@@ -90,23 +91,6 @@ class ShowWatcher {
   std::vector<ShowStep> steps_;
 };
 
-// Runs work from the thread's message queue, so that it also runs inside the
-// system's modal menu loop, which dispatches what it does not use itself.
-class QueuedWork {
- public:
-  QueuedWork();
-  ~QueuedWork();
-  QueuedWork(const QueuedWork&) = delete;
-  QueuedWork& operator=(const QueuedWork&) = delete;
-
-  void Post(std::function<void()> work);
-
- private:
-  static LRESULT CALLBACK Proc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam);
-  HWND window_ = nullptr;
-  std::deque<std::function<void()>> pending_;
-};
-
 // What a test saw of a popup menu while it was open.
 struct SeenMenu {
   int openings = 0;
@@ -114,25 +98,24 @@ struct SeenMenu {
   std::optional<RECT> window;  // the menu's "#32768" window, once it showed
 };
 
-// Watches a popup menu: reads its items when it opens, and once its window
-// shows, notes where and runs `finish` inside the menu loop (choose an item
-// with ChooseItem, or EndMenu).
+// Watches the popup menus that open on this thread: reads a menu's items
+// when it opens, and once its window shows, notes where and runs `finish`
+// inside the menu loop (choose an item with ChooseItem, or EndMenu).
 class MenuWatcher {
  public:
-  MenuWatcher(tk::TPopupMenu& menu, std::function<void(HWND menuWindow)> finish);
-  ~MenuWatcher();
+  explicit MenuWatcher(std::function<void(HWND menuWindow)> finish);
   MenuWatcher(const MenuWatcher&) = delete;
   MenuWatcher& operator=(const MenuWatcher&) = delete;
 
   const SeenMenu& Seen() const { return seen_; }
 
  private:
-  void Opened(tk::TObject* sender, HMENU menu);
+  void Opened(HMENU menu);
   void LookForWindow(int triesLeft);
 
-  tk::TPopupMenu& menu_;
   std::function<void(HWND)> finish_;
-  QueuedWork work_;
+  test_support::WorkWindow work_;
+  test_support::MenuOpenings openings_;
   SeenMenu seen_;
 };
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/e2e/quorvale_app.h"
+#include "tests/support/deadline.h"
 
 namespace e2e {
 namespace {
@@ -44,9 +45,9 @@ TEST(Channel9, F5BeforeAGameLeavesTheLoginPageAlone) {
 
   PostKey(run.Launcher(), VK_F5);
   // Absence is observed over a window longer than the first load took.
-  const auto watchedUntil = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const test_support::Deadline watchedUntil(std::chrono::seconds(5));
   bool requestedAgain = false;
-  while (!requestedAgain && std::chrono::steady_clock::now() < watchedUntil) {
+  while (!requestedAgain && !watchedUntil.Passed()) {
     requestedAgain = portal.Count("GET", loginPath) > before + 1;
     Sleep(100);
   }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "tests/support/deadline.h"
 #include "toolkit/tray_icon.h"
 
 namespace e2e {
@@ -151,12 +152,8 @@ void UniqueHandle::Reset(HANDLE handle) {
 // ---- Waiting ----
 
 bool PollUntil(const std::function<bool()>& condition, Millis timeout) {
-  auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (true) {
-    if (condition()) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(kPollStep);
-  }
+  return test_support::WaitUntil(condition, timeout,
+                                 [](Millis) { std::this_thread::sleep_for(kPollStep); });
 }
 
 void WaitUntil(const std::function<bool()>& condition, Millis timeout, const std::string& what) {

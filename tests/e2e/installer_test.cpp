@@ -25,6 +25,7 @@
 #include "browser/registry_key.h"
 #include "installer_config.h"  // generated: the installers and the values they were built with
 #include "tests/e2e/quorvale_app.h"
+#include "tests/support/deadline.h"
 #include "toolkit/com_ptr.h"
 
 namespace e2e {
@@ -293,9 +294,9 @@ DWORD RunToEnd(const std::wstring& commandLine) {
   }
   ResumeThread(thread.Get());
 
-  auto deadline = std::chrono::steady_clock::now() + kInstallTimeout;
+  const test_support::Deadline deadline(kInstallTimeout);
   for (;;) {
-    auto left = std::chrono::duration_cast<Millis>(deadline - std::chrono::steady_clock::now());
+    const Millis left = deadline.Left();
     DWORD message = 0;
     ULONG_PTR key = 0;
     LPOVERLAPPED overlapped = nullptr;

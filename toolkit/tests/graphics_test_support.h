@@ -153,15 +153,6 @@ class MemoryResources : public ResourceSource {
   std::map<std::wstring, std::vector<uint8_t>> items_;
 };
 
-// Runs every message waiting for this thread.
-inline void PumpMessages() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
 // Hands what was drawn to the screen: drawing outside the paint cycle
 // reaches it only when the thread looks for messages, and a look for a
 // message that never comes does that without running any.

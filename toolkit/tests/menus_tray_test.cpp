@@ -19,12 +19,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/menu_openings.h"
+#include "tests/support/message_pump.h"
+#include "tests/support/work_window.h"
 #include "toolkit/forms.h"
 #include "toolkit/graphics.h"
 #include "toolkit/layout.h"
 #include "toolkit/menus.h"
 #include "toolkit/standard_classes.h"
-#include "toolkit/tests/recording_application.h"
 #include "toolkit/tray_icon.h"
 
 namespace tk {
@@ -157,46 +159,31 @@ std::vector<std::wstring> MenuStrings(HMENU menu) {
 // What a test does with a menu once it is on the screen.
 enum class MenuAction { kChoose, kEscape, kEndMenu };
 
-// Watches a menu open and acts on it from inside the menu's own loop: the
-// opened event posts a message to this window, which the loop dispatches
-// once the menu window exists.
+// Watches menus open on this thread and acts on one from inside the menu's
+// own loop: its opening posts work to the driver's window, which the loop
+// dispatches once the menu window exists.
 class MenuDriver {
  public:
-  MenuDriver() {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &Proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"QvMenuDriver";
-    RegisterClassExW(&wc);  // fails harmlessly when already registered
-    window_ = CreateWindowExW(0, L"QvMenuDriver", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                              wc.hInstance, this);
-  }
-  ~MenuDriver() {
-    if (window_ != nullptr) DestroyWindow(window_);
-  }
-  MenuDriver(const MenuDriver&) = delete;
-  MenuDriver& operator=(const MenuDriver&) = delete;
+  MenuDriver() : openings_([this](HMENU menu) { Opened(menu); }) {}
 
-  // Takes over `menu`'s opened event: next time it opens, `action` is done
-  // (for kChoose, the item `steps` down from the top is chosen).
-  void Drive(TPopupMenu* menu, MenuAction action, int steps = 0) {
+  // Next time a menu opens, `action` is done (for kChoose, the item `steps`
+  // down from the top is chosen).
+  void Drive(MenuAction action, int steps = 0) {
     action_ = action;
     steps_ = steps;
     opened_ = 0;
-    handle_ = nullptr;
     strings_.clear();
     states_.clear();
     menuRect_ = {};
     timedOut_ = false;
     shownWhileOpen_ = false;
-    menu->OnPopupOpened = Event<TObject*, HMENU>::Bind<&MenuDriver::Opened>(this);
     // Never leave a test hanging in a menu loop that nothing ends.
-    SetTimer(window_, kWatchdog, 20000, nullptr);
+    work_.After(20000, [this] {
+      timedOut_ = true;
+      EndMenu();
+    });
   }
-  void Stop() { KillTimer(window_, kWatchdog); }
-  // The opened handler raises once it has done its work.
-  void ThrowWhenOpened(std::wstring message) { throwWhenOpened_ = std::move(message); }
+  void Stop() { work_.Cancel(); }
 
   int OpenedCount() const { return opened_; }
   const std::vector<std::wstring>& Strings() const { return strings_; }
@@ -204,35 +191,29 @@ class MenuDriver {
   RECT MenuRect() const { return menuRect_; }
   bool TimedOut() const { return timedOut_; }
   bool ShownWhileOpen() const { return shownWhileOpen_; }
-  TObject* Sender() const { return sender_; }
 
  private:
-  static constexpr UINT_PTR kWatchdog = 1;
-  static constexpr UINT kAct = WM_APP + 1;
-
-  void Opened(TObject* sender, HMENU menu) {
+  void Opened(HMENU menu) {
     ++opened_;
-    sender_ = sender;
-    handle_ = menu;
     strings_ = MenuStrings(menu);
     for (int i = 0; i < GetMenuItemCount(menu); ++i) {
       states_.push_back(GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION));
     }
-    PostMessageW(window_, kAct, 0, 0);
-    if (!throwWhenOpened_.empty()) throw Exception(throwWhenOpened_);
+    work_.Post([this] { Act(); });
   }
 
   void Act() {
     shownWhileOpen_ = MenuWindowShown();
     GetWindowRect(MenuWindow(), &menuRect_);
+    HWND window = work_.Handle();
     switch (action_) {
       case MenuAction::kChoose:
         // The menu loop reads the thread's keys whatever window they are for.
-        for (int i = 0; i <= steps_; ++i) PostMessageW(window_, WM_KEYDOWN, VK_DOWN, 0);
-        PostMessageW(window_, WM_KEYDOWN, VK_RETURN, 0);
+        for (int i = 0; i <= steps_; ++i) PostMessageW(window, WM_KEYDOWN, VK_DOWN, 0);
+        PostMessageW(window, WM_KEYDOWN, VK_RETURN, 0);
         break;
       case MenuAction::kEscape:
-        PostMessageW(window_, WM_KEYDOWN, VK_ESCAPE, 0);
+        PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0);
         break;
       case MenuAction::kEndMenu:
         EndMenu();
@@ -240,46 +221,23 @@ class MenuDriver {
     }
   }
 
-  static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_NCCREATE) {
-      // NOLINTNEXTLINE(performance-no-int-to-ptr)
-      auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-      SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    // NOLINTNEXTLINE(performance-no-int-to-ptr)
-    auto* self = reinterpret_cast<MenuDriver*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (self != nullptr && msg == kAct) {
-      self->Act();
-      return 0;
-    }
-    if (self != nullptr && msg == WM_TIMER && wParam == kWatchdog) {
-      self->timedOut_ = true;
-      KillTimer(hwnd, kWatchdog);
-      EndMenu();
-      return 0;
-    }
-    return DefWindowProcW(hwnd, msg, wParam, lParam);
-  }
-
-  HWND window_ = nullptr;
+  test_support::WorkWindow work_;
+  test_support::MenuOpenings openings_;
   MenuAction action_ = MenuAction::kEscape;
   int steps_ = 0;
   int opened_ = 0;
-  TObject* sender_ = nullptr;
-  HMENU handle_ = nullptr;
   std::vector<std::wstring> strings_;
   std::vector<UINT> states_;
   RECT menuRect_{};
   bool timedOut_ = false;
   bool shownWhileOpen_ = false;
-  std::wstring throwWhenOpened_;
 };
 
 class MenuTest : public ::testing::Test {
  protected:
   // Opens the window menu at (x, y) and does `action` on it.
   void PopupAndDo(TPopupMenu* menu, MenuAction action, int steps = 0, POINT at = {120, 140}) {
-    driver.Drive(menu, action, steps);
+    driver.Drive(action, steps);
     menu->Popup(at.x, at.y);
     driver.Stop();
     ASSERT_FALSE(driver.TimedOut()) << "the menu did not close";
@@ -305,7 +263,6 @@ TEST_F(MenuTest, OpenMenuShowsCaptionsWithShortcutTextsWherePlaced) {
   PopupAndDo(host.PopupMenu1, MenuAction::kEscape, 0, {120, 140});
 
   EXPECT_THAT(driver.Strings(), ElementsAre(L"刷新\tF5", L"隐藏/显示\tF9", L"清理缓存"));
-  EXPECT_EQ(driver.Sender(), host.PopupMenu1);
   EXPECT_EQ(driver.MenuRect().left, 120);
   EXPECT_EQ(driver.MenuRect().top, 140);
   EXPECT_THAT(host.clicks, IsEmpty());
@@ -339,18 +296,6 @@ TEST_F(MenuTest, HiddenItemsAreLeftOutAndTheRestStillRunTheirOwnClick) {
   ASSERT_EQ(driver.States().size(), 2U);
   EXPECT_NE(driver.States()[0] & MF_GRAYED, 0U);
   EXPECT_EQ(driver.States()[1] & MF_GRAYED, 0U);
-  EXPECT_THAT(host.clicks, ElementsAre(L"N3"));
-}
-
-// Raised inside the system's menu loop, where it must not unwind: it reaches
-// the application's display, and the menu goes on to close as asked.
-TEST_F(MenuTest, AnExceptionFromTheOpenedHandlerReachesTheDisplay) {
-  testing::RecordingApplication application;
-  driver.ThrowWhenOpened(L"opened handler failed");
-
-  PopupAndDo(host.PopupMenu1, MenuAction::kChoose, 2);
-
-  EXPECT_THAT(application.Messages(), ElementsAre(L"opened handler failed"));
   EXPECT_THAT(host.clicks, ElementsAre(L"N3"));
 }
 
@@ -496,17 +441,7 @@ bool ShowsPicture(const Pixels& screen, const Pixels& picture) {
 }
 
 bool WaitFor(const std::function<bool()>& done) {
-  DWORD start = GetTickCount();
-  while (!done()) {
-    if (GetTickCount() - start > 5000) return false;
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
-  return true;
+  return test_support::PumpUntil(done, test_support::Millis(5000));
 }
 
 void Notify(TTrayIcon* tray, UINT mouseMessage) {
@@ -625,7 +560,7 @@ TEST(TrayIconTest, ClicksOnTheShownIconReachTheIcon) {
   EXPECT_THAT(host.clicks, ElementsAre(L"TrayIcon1"));
 
   MenuDriver driver;
-  driver.Drive(host.PopupMenu2, MenuAction::kEscape);
+  driver.Drive(MenuAction::kEscape);
   ClickWithTheMouse(CentreOf(*shown), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
   EXPECT_TRUE(WaitFor([&] { return driver.OpenedCount() == 1; }));
   driver.Stop();
@@ -644,14 +579,13 @@ TEST(TrayIconTest, RightButtonReleaseOpensItsMenuAtThePointer) {
     GetCursorPos(&pointer);
     return pointer.x == 300 && pointer.y == 200;
   }));
-  driver.Drive(host.PopupMenu2, MenuAction::kChoose, 0);  // "退出"
+  driver.Drive(MenuAction::kChoose, 0);  // "退出"
 
   Notify(host.TrayIcon1, WM_RBUTTONUP);
 
   driver.Stop();
   ASSERT_FALSE(driver.TimedOut());
   EXPECT_EQ(driver.OpenedCount(), 1);
-  EXPECT_EQ(driver.Sender(), host.PopupMenu2);
   EXPECT_THAT(driver.Strings(), ElementsAre(L"退出", L"打开"));
   EXPECT_EQ(driver.MenuRect().left, 300);
   EXPECT_EQ(driver.MenuRect().top, 200);
@@ -662,7 +596,7 @@ TEST(TrayIconTest, WithoutAMenuARightClickDoesNothing) {
   THost host;
   host.TrayIcon1->PopupMenu = nullptr;
   MenuDriver driver;
-  driver.Drive(host.PopupMenu2, MenuAction::kEscape);
+  driver.Drive(MenuAction::kEscape);
   Notify(host.TrayIcon1, WM_RBUTTONUP);
   driver.Stop();
   EXPECT_EQ(driver.OpenedCount(), 0);
