@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/scripted_browser.h"
+#include "browser/testing/scripted_browser.h"
 #include "toolkit/controls.h"
 #include "toolkit/menus.h"
 
