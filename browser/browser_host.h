@@ -2,7 +2,7 @@
 // The embedded browser control as the system uses it: every operation,
 // property and event the windows rely on, behind one interface with two
 // implementations, the real WebBrowser control hosted through OLE and a
-// scripted stand-in for tests that need documents.
+// scripted stand-in for tests that need documents (browser/testing/).
 
 #include <oaidl.h>
 #include <windows.h>
@@ -65,7 +65,8 @@ class BrowserHost {
 namespace browser {
 
 // The engine a program links decides what this makes: the real control
-// (ole_browser_factory.cpp) or the scripted stand-in (scripted_browser_factory.cpp).
+// (ole_browser_factory.cpp) or the scripted stand-in of test programs
+// (testing/scripted_browser_factory.cpp).
 std::unique_ptr<BrowserHost> CreateBrowserHost(HWND parent, BrowserEventSink& sink);
 
 }  // namespace browser

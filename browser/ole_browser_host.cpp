@@ -143,18 +143,6 @@ void OleBrowserHost::SetBounds(int left, int top, int width, int height) {
   OleCheck(inPlace_->SetObjectRects(&bounds, &bounds));
 }
 
-tk::ComPtr<IOleClientSite> OleBrowserHost::ClientSite() const {
-  return tk::ComPtr<IOleClientSite>(static_cast<IOleClientSite*>(site_.Get()));
-}
-
-tk::ComPtr<IOleInPlaceFrame> OleBrowserHost::Frame() const {
-  return tk::ComPtr<IOleInPlaceFrame>(site_->Frame());
-}
-
-tk::ComPtr<IDispatch> OleBrowserHost::EventSinkObject() const {
-  return tk::ComPtr<IDispatch>(static_cast<IDispatch*>(events_.Get()));
-}
-
 OleVariant OleBrowserHost::GetProperty(DISPID id) {
   DISPPARAMS none{};
   OleVariant result;

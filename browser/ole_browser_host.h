@@ -42,12 +42,6 @@ class OleBrowserHost final : public BrowserHost {
 
   void SetBounds(int left, int top, int width, int height) override;
 
-  // The host's own COM objects that the control holds while it lives, so
-  // that their reference counts can be checked after the host is gone.
-  tk::ComPtr<IOleClientSite> ClientSite() const;
-  tk::ComPtr<IOleInPlaceFrame> Frame() const;
-  tk::ComPtr<IDispatch> EventSinkObject() const;
-
  private:
   OleVariant GetProperty(DISPID id);
   void PutProperty(DISPID id, VARIANT& value);

@@ -60,8 +60,6 @@ class OleSite final : public IOleClientSite, public IOleInPlaceSite {
   // IOleInPlaceObject::SetObjectRects, which the host calls.
   void SetBounds(const RECT& bounds) noexcept { bounds_ = bounds; }
   const RECT& Bounds() const noexcept { return bounds_; }
-  // The frame handed to the control; shown for reference counting.
-  IOleInPlaceFrame* Frame() const noexcept { return frame_.Get(); }
 
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override;

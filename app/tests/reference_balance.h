@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "browser/scripted_browser.h"
+#include "browser/testing/scripted_browser.h"
 
 namespace formtest {
 

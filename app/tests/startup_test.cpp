@@ -7,7 +7,7 @@
 
 #include "app/document_mode.h"
 #include "app/tests/form_test_support.h"
-#include "browser/scripted_browser.h"
+#include "browser/testing/scripted_browser.h"
 #include "browser/tests/emulation_test_support.h"
 #include "cache/clean_cache_form.h"
 #include "game/game_form.h"

@@ -5,6 +5,8 @@
 #include <exdisp.h>
 #include <exdispid.h>
 #include <gtest/gtest.h>
+#include <ocidl.h>
+#include <oleidl.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -80,6 +82,59 @@ OleVariant ByteArray(std::string_view bytes) {
 bool RunningOnWine() {
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+// The host's own COM objects, reached as the control holds them: the client
+// site it was given, the frame that site hands out for in-place activation,
+// and the one sink advised on its DWebBrowserEvents2 connection point.
+tk::ComPtr<IOleClientSite> ClientSiteOf(OleBrowserHost& host) {
+  tk::ComPtr<IOleClientSite> site;
+  const tk::ComPtr<IOleObject> object = host.AutomationObject().As<IOleObject>();
+  EXPECT_TRUE(object);
+  if (object) {
+    EXPECT_EQ(object->GetClientSite(site.Put()), S_OK);
+  }
+  return site;
+}
+
+tk::ComPtr<IOleInPlaceFrame> FrameOf(IOleClientSite* site) {
+  tk::ComPtr<IOleInPlaceSite> inPlace;
+  EXPECT_EQ(site->QueryInterface(IID_IOleInPlaceSite, inPlace.PutVoid()), S_OK);
+  tk::ComPtr<IOleInPlaceFrame> frame;
+  if (!inPlace) return frame;
+  tk::ComPtr<IOleInPlaceUIWindow> document;
+  RECT position{};
+  RECT clip{};
+  OLEINPLACEFRAMEINFO info{};
+  info.cb = sizeof info;
+  EXPECT_EQ(inPlace->GetWindowContext(frame.Put(), document.Put(), &position, &clip, &info), S_OK);
+  return frame;
+}
+
+tk::ComPtr<IDispatch> EventSinkOf(OleBrowserHost& host) {
+  tk::ComPtr<IConnectionPoint> point;
+  const tk::ComPtr<IConnectionPointContainer> container =
+      host.AutomationObject().As<IConnectionPointContainer>();
+  EXPECT_TRUE(container);
+  if (container) {
+    EXPECT_EQ(container->FindConnectionPoint(DIID_DWebBrowserEvents2, point.Put()), S_OK);
+  }
+  tk::ComPtr<IEnumConnections> connections;
+  if (point) {
+    EXPECT_EQ(point->EnumConnections(connections.Put()), S_OK);
+  }
+  std::vector<tk::ComPtr<IUnknown>> sinks;
+  CONNECTDATA connection{};
+  ULONG fetched = 0;
+  while (connections && connections->Next(1, &connection, &fetched) == S_OK && fetched == 1) {
+    // Wine 8's enumerator hands the sink out without the reference that
+    // COM's rules give the caller.
+    sinks.push_back(RunningOnWine() ? tk::ComPtr<IUnknown>(connection.pUnk)
+                                    : tk::ComPtr<IUnknown>::Attach(connection.pUnk));
+  }
+  EXPECT_EQ(sinks.size(), 1u) << "the host advises one sink";
+  if (sinks.size() != 1) return {};
+  return sinks.front().As<IDispatch>();
 }
 
 struct Navigation {
@@ -369,9 +424,11 @@ TEST(OleBrowserHostLifetime, DestructionReleasesEveryReference) {
   const Window panel = CreatePanel(top.get(), 0, 0, 400, 300);
   RecordingSink sink;
   auto host = std::make_unique<OleBrowserHost>(panel.get(), sink);
-  tk::ComPtr<IOleClientSite> site = host->ClientSite();
-  const tk::ComPtr<IOleInPlaceFrame> frame = host->Frame();
-  const tk::ComPtr<IDispatch> events = host->EventSinkObject();
+  tk::ComPtr<IOleClientSite> site = ClientSiteOf(*host);
+  ASSERT_TRUE(site);
+  const tk::ComPtr<IOleInPlaceFrame> frame = FrameOf(site.Get());
+  const tk::ComPtr<IDispatch> events = EventSinkOf(*host);
+  ASSERT_TRUE(frame && events);
   tk::ComPtr<IDispatch> control = host->AutomationObject();
   const HWND window = host->WindowHandle();
 
@@ -399,8 +456,9 @@ TEST(OleBrowserHostLifetime, EventsAfterDestructionReachNoSink) {
   tk::ComPtr<IDispatch> events;
   {
     OleBrowserHost host(panel.get(), sink);
-    events = host.EventSinkObject();
+    events = EventSinkOf(host);
   }
+  ASSERT_TRUE(events);
   DISPPARAMS none{};
   EXPECT_EQ(events->Invoke(DISPID_DOWNLOADCOMPLETE, IID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD,
                            &none, nullptr, nullptr, nullptr),

@@ -44,9 +44,23 @@ TEST(OleSiteInterfaces, EveryInterfaceOfTheSiteLeadsBackToOneIdentity) {
   EXPECT_EQ(client->ShowObject(), S_OK);
 }
 
+// The frame as the control gets it when it activates in place.
+tk::ComPtr<IOleInPlaceFrame> FrameOf(OleSite& site) {
+  tk::ComPtr<IOleInPlaceFrame> frame;
+  tk::ComPtr<IOleInPlaceUIWindow> document;
+  RECT position{};
+  RECT clip{};
+  OLEINPLACEFRAMEINFO info{};
+  info.cb = sizeof info;
+  EXPECT_EQ(site.GetWindowContext(frame.Put(), document.Put(), &position, &clip, &info), S_OK);
+  return frame;
+}
+
 TEST(OleSiteInterfaces, TheFrameAnswersForItsWholeChainAndNothingElse) {
   const tk::ComPtr<OleSite> site = OleSite::Create(nullptr, RECT{0, 0, 10, 10});
-  IUnknown* const frame = site->Frame();
+  const tk::ComPtr<IOleInPlaceFrame> handedOut = FrameOf(*site.Get());
+  ASSERT_TRUE(handedOut);
+  IUnknown* const frame = handedOut.Get();
   IUnknown* const identity = IdentityOf(frame);
   ASSERT_NE(identity, nullptr);
   for (const IID* iid : {&IID_IOleWindow, &IID_IOleInPlaceUIWindow, &IID_IOleInPlaceFrame}) {

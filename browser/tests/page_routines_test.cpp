@@ -15,7 +15,7 @@
 
 #include "browser/late_binding.h"
 #include "browser/ole_error.h"
-#include "browser/scripted_browser.h"
+#include "browser/testing/scripted_browser.h"
 #include "toolkit/exception.h"
 
 namespace browser {

@@ -1,7 +1,7 @@
 // The scripted stand-in itself: what it records, how its objects answer, how
 // it counts references, and how it raises events into a sink.
 
-#include "browser/scripted_browser.h"
+#include "browser/testing/scripted_browser.h"
 
 #include <windows.h>
 
@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "browser/late_binding.h"
-#include "browser/scripted_variants.h"
+#include "browser/testing/scripted_variants.h"
 #include "toolkit/exception.h"
 
 namespace {

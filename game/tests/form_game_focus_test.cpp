@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "app/tests/form_test_support.h"
-#include "browser/scripted_variants.h"
+#include "browser/testing/scripted_variants.h"
 #include "cache/clean_cache_form.h"
 #include "cache/tests/modal_probe.h"
 #include "game/game_form.h"

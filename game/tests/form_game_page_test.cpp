@@ -8,7 +8,7 @@
 #include <array>
 
 #include "app/tests/form_test_support.h"
-#include "browser/scripted_variants.h"
+#include "browser/testing/scripted_variants.h"
 #include "game/game_form.h"
 #include "game/tests/form_game_support.h"
 

@@ -7,7 +7,7 @@
 
 #include "app/tests/form_test_support.h"
 #include "app/tests/reference_balance.h"
-#include "browser/scripted_variants.h"
+#include "browser/testing/scripted_variants.h"
 #include "game/game_form.h"
 #include "game/tests/form_game_support.h"
 #include "launcher/enter_form.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/scripted_browser.h"
+#include "browser/testing/scripted_browser.h"
 #include "toolkit/controls.h"
 
 #include "tests/support/menu_openings.h"

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "browser/scripted_variants.h"
+#include "browser/testing/scripted_variants.h"
 #include "game/game_form.h"
 #include "launcher/channel_id.h"
 #include "launcher/enter_form.h"

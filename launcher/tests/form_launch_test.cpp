@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "app/tests/reference_balance.h"
-#include "browser/scripted_variants.h"
+#include "browser/testing/scripted_variants.h"
 #include "game/game_form.h"
 #include "launcher/channel_id.h"
 #include "launcher/enter_form.h"

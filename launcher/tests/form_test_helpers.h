@@ -12,7 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "app/tests/form_test_support.h"
-#include "browser/scripted_browser.h"
+#include "browser/testing/scripted_browser.h"
 #include "browser/web_browser.h"
 #include "game/game_form.h"
 #include "launcher/enter_form.h"

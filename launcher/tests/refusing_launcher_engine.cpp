@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "browser/browser_host.h"
-#include "browser/scripted_browser.h"
+#include "browser/testing/scripted_browser.h"
 
 namespace browser {
 

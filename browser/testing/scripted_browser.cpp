@@ -1,10 +1,10 @@
-#include "browser/scripted_browser.h"
+#include "browser/testing/scripted_browser.h"
 
 #include <utility>
 
 #include "browser/ole_error.h"
-#include "browser/scripted_variants.h"
-#include "browser/scripted_world.h"
+#include "browser/testing/scripted_variants.h"
+#include "browser/testing/scripted_world.h"
 #include "toolkit/exception.h"
 
 namespace browser {

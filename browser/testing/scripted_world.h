@@ -17,8 +17,8 @@
 #include <utility>
 #include <vector>
 
-#include "browser/scripted_browser.h"
-#include "browser/scripted_html_stubs.h"
+#include "browser/testing/scripted_browser.h"
+#include "browser/testing/scripted_html_stubs.h"
 
 namespace browser::scripted {
 

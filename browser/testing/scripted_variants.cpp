@@ -1,4 +1,4 @@
-#include "browser/scripted_variants.h"
+#include "browser/testing/scripted_variants.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "browser/browser_host.h"
-#include "browser/scripted_browser.h"
+#include "browser/testing/scripted_browser.h"
 
 namespace browser {
 

@@ -1,4 +1,4 @@
-#include "browser/scripted_world.h"
+#include "browser/testing/scripted_world.h"
 
 #include <array>
 #include <optional>
