@@ -80,7 +80,7 @@ if(QV_FLAVOUR STREQUAL "win64")
   configure_file(${PROJECT_SOURCE_DIR}/tools/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh --own-output)
   add_test(NAME wine_session_start
            COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-session.sh start ${QV_WINE_STATE})
   add_test(NAME wine_session_stop
