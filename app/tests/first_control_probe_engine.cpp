@@ -12,7 +12,7 @@ namespace browser {
 
 std::unique_ptr<BrowserHost> CreateBrowserHost(HWND parent, BrowserEventSink& sink) {
   static bool first = true;
-  if (std::exchange(first, false)) formtest::AtFirstBrowserControl();
+  if (std::exchange(first, false)) app::test_support::AtFirstBrowserControl();
   return std::make_unique<ScriptedBrowser>(parent, &sink);
 }
 

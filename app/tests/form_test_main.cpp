@@ -3,5 +3,5 @@
 #include "app/tests/form_test_support.h"
 
 int main(int argc, char** argv) {
-  return formtest::RunFormTests(argc, argv);
+  return app::test_support::RunFormTests(argc, argv);
 }

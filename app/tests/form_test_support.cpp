@@ -10,7 +10,7 @@
 #include "tests/support/message_pump.h"
 #include "toolkit/application.h"
 
-namespace formtest {
+namespace app::test_support {
 
 std::vector<std::wstring>& ReportedErrors() {
   static std::vector<std::wstring> errors;
@@ -29,8 +29,8 @@ class ErrorRecorder {
 }  // namespace
 
 void PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  test_support::WaitUntil(done, test_support::Millis(timeoutMs), [](test_support::Millis) {
-    if (!tk::Application->ProcessMessage()) test_support::WaitForMessage(test_support::Millis(20));
+  support::WaitUntil(done, support::Millis(timeoutMs), [](support::Millis) {
+    if (!tk::Application->ProcessMessage()) support::WaitForMessage(support::Millis(20));
   });
 }
 
@@ -52,4 +52,4 @@ int RunFormTests(int argc, char** argv) {
   return result;
 }
 
-}  // namespace formtest
+}  // namespace app::test_support

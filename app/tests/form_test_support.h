@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace formtest {
+namespace app::test_support {
 
 // The real start-up in this process, then every test. A program that must
 // prepare the machine before start-up calls it from its own main; the others
@@ -23,4 +23,4 @@ void PumpUntil(const std::function<bool()>& done, DWORD timeoutMs = 5000);
 // Handles every message already queued.
 void PumpPending();
 
-}  // namespace formtest
+}  // namespace app::test_support

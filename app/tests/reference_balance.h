@@ -11,7 +11,7 @@
 
 #include "browser/testing/scripted_browser.h"
 
-namespace formtest {
+namespace app::test_support {
 
 class ReferenceBalance {
  public:
@@ -32,4 +32,4 @@ class ReferenceBalance {
   std::vector<std::pair<const browser::ScriptedBrowser*, std::pair<long, long>>> found_;
 };
 
-}  // namespace formtest
+}  // namespace app::test_support

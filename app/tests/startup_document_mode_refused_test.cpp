@@ -32,21 +32,21 @@ TEST(RefusedDocumentModeStartup, GoesOnAsUsualAndShowsNothing) {
   EXPECT_TRUE(Form3->HandleAllocated());
   EXPECT_TRUE(Form2->HandleAllocated());
   EXPECT_EQ(tk::Application->OnMessage.Receiver(), Form2);
-  EXPECT_TRUE(formtest::ReportedErrors().empty());
+  EXPECT_TRUE(app::test_support::ReportedErrors().empty());
 }
 
 TEST(RefusedDocumentModeStartup, TheValueWasNotWritten) {
-  EXPECT_FALSE(emulationtest::ReadValue(HKEY_CURRENT_USER, kOwnName));
+  EXPECT_FALSE(browser::test_support::ReadValue(HKEY_CURRENT_USER, kOwnName));
 }
 
 TEST(RefusedDocumentModeStartup, OneDebuggerLineNamesModeValueAndError) {
-  const auto lines = tk::testing::DebugOutputCapture::Mentioning(kOwnName);
+  const auto lines = tk::test_support::DebugOutputCapture::Mentioning(kOwnName);
   ASSERT_EQ(lines.size(), 1U) << "debugger output: "
-                              << tk::testing::DebugOutputCapture::Texts().size() << " texts";
+                              << tk::test_support::DebugOutputCapture::Texts().size() << " texts";
   const std::wstring& line = lines.front();
   EXPECT_EQ(std::count(line.begin(), line.end(), L'\n'), 1);
   EXPECT_EQ(line.back(), L'\n');
-  const auto numbers = tk::testing::NumbersIn(line);
+  const auto numbers = tk::test_support::NumbersIn(line);
   auto has = [&numbers](const std::wstring& n) {
     return std::find(numbers.begin(), numbers.end(), n) != numbers.end();
   };
@@ -58,15 +58,15 @@ TEST(RefusedDocumentModeStartup, OneDebuggerLineNamesModeValueAndError) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  emulationtest::DeleteValue(HKEY_CURRENT_USER, kOwnName);
+  browser::test_support::DeleteValue(HKEY_CURRENT_USER, kOwnName);
   // Wine keeps the access lists of registry keys and enforces them, so the
   // key can be made to refuse writing for real.
-  emulationtest::WriteLock lock(HKEY_CURRENT_USER);
-  if (!lock.Applied() || !emulationtest::WritingIsRefused(HKEY_CURRENT_USER) ||
-      emulationtest::ReadValue(HKEY_CURRENT_USER, kOwnName)) {
+  browser::test_support::WriteLock lock(HKEY_CURRENT_USER);
+  if (!lock.Applied() || !browser::test_support::WritingIsRefused(HKEY_CURRENT_USER) ||
+      browser::test_support::ReadValue(HKEY_CURRENT_USER, kOwnName)) {
     std::fputs("cannot make FEATURE_BROWSER_EMULATION refuse writing\n", stderr);
     return 1;
   }
-  tk::testing::DebugOutputCapture debugOutput;
-  return formtest::RunFormTests(argc, argv);
+  tk::test_support::DebugOutputCapture debugOutput;
+  return app::test_support::RunFormTests(argc, argv);
 }

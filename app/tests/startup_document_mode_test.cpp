@@ -24,14 +24,14 @@ namespace {
 
 const std::wstring kOwnName = L"" QV_OWN_FILE_NAME;
 bool firstControlMade = false;
-std::optional<emulationtest::StoredValue> valueAtFirstControl;
+std::optional<browser::test_support::StoredValue> valueAtFirstControl;
 
 TEST(DocumentModeStartup, TheProgramIsBuiltForMode11001) {
   EXPECT_EQ(kBuildDocumentMode, 11001U);
 }
 
 TEST(DocumentModeStartup, TheValueForItsOwnFileNameHoldsTheMode) {
-  const auto value = emulationtest::ReadValue(HKEY_CURRENT_USER, kOwnName);
+  const auto value = browser::test_support::ReadValue(HKEY_CURRENT_USER, kOwnName);
   ASSERT_TRUE(value);
   EXPECT_TRUE(value->IsDword(11001));
 }
@@ -47,26 +47,26 @@ TEST(DocumentModeStartup, StartUpWentOnAsUsualAndReportedNothing) {
   ASSERT_NE(Form3, nullptr);
   ASSERT_NE(Form2, nullptr);
   EXPECT_NE(IsWindowVisible(Form1->Handle()), FALSE);
-  EXPECT_TRUE(formtest::ReportedErrors().empty());
-  EXPECT_TRUE(tk::testing::DebugOutputCapture::Mentioning(kOwnName).empty());
+  EXPECT_TRUE(app::test_support::ReportedErrors().empty());
+  EXPECT_TRUE(tk::test_support::DebugOutputCapture::Mentioning(kOwnName).empty());
 }
 
 }  // namespace
 
-void formtest::AtFirstBrowserControl() {
+void app::test_support::AtFirstBrowserControl() {
   firstControlMade = true;
-  valueAtFirstControl = emulationtest::ReadValue(HKEY_CURRENT_USER, kOwnName);
+  valueAtFirstControl = browser::test_support::ReadValue(HKEY_CURRENT_USER, kOwnName);
 }
 
 int main(int argc, char** argv) {
   // Only this start-up may put the value there.
-  emulationtest::DeleteValue(HKEY_CURRENT_USER, kOwnName);
-  if (emulationtest::ReadValue(HKEY_CURRENT_USER, kOwnName)) {
+  browser::test_support::DeleteValue(HKEY_CURRENT_USER, kOwnName);
+  if (browser::test_support::ReadValue(HKEY_CURRENT_USER, kOwnName)) {
     std::fputs("cannot clear this program's FEATURE_BROWSER_EMULATION value\n", stderr);
     return 1;
   }
-  tk::testing::DebugOutputCapture debugOutput;
-  const int result = formtest::RunFormTests(argc, argv);
-  emulationtest::DeleteValue(HKEY_CURRENT_USER, kOwnName);
+  tk::test_support::DebugOutputCapture debugOutput;
+  const int result = app::test_support::RunFormTests(argc, argv);
+  browser::test_support::DeleteValue(HKEY_CURRENT_USER, kOwnName);
   return result;
 }

@@ -31,7 +31,7 @@ TEST(StartupTest, WindowsAreCreatedLauncherDialogGame) {
   EXPECT_EQ(tk::Application->Components(1), Form3);
   EXPECT_EQ(tk::Application->Components(2), Form2);
   EXPECT_TRUE(tk::Application->MainFormOnTaskBar);
-  EXPECT_TRUE(formtest::ReportedErrors().empty());
+  EXPECT_TRUE(app::test_support::ReportedErrors().empty());
 }
 
 // The main window carries the taskbar button itself: the shell gives one to
@@ -72,7 +72,7 @@ TEST(StartupTest, TheLauncherTookItsChannelAndNavigated) {
 // mode for this program's file name (nothing else in the run uses it). A
 // deployment that sets a mode builds this program with it.
 TEST(StartupTest, AskedForTheDeploymentsDocumentModeOnly) {
-  const auto value = emulationtest::ReadValue(HKEY_CURRENT_USER, L"" QV_OWN_FILE_NAME);
+  const auto value = browser::test_support::ReadValue(HKEY_CURRENT_USER, L"" QV_OWN_FILE_NAME);
   if (kBuildDocumentMode == 0) {
     EXPECT_FALSE(value) << "a value exists for " << QV_OWN_FILE_NAME;
   } else {

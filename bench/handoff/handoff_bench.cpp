@@ -176,8 +176,8 @@ LRESULT CALLBACK LauncherSubclass(HWND window, UINT message, WPARAM wParam, LPAR
 }
 
 void PumpFor(DWORD milliseconds, bool (*done)()) {
-  test_support::WaitUntil(done, test_support::Millis(milliseconds), [](test_support::Millis) {
-    if (!tk::Application->ProcessMessage()) test_support::WaitForMessage(test_support::Millis(10));
+  support::WaitUntil(done, support::Millis(milliseconds), [](support::Millis) {
+    if (!tk::Application->ProcessMessage()) support::WaitForMessage(support::Millis(10));
   });
 }
 

@@ -36,8 +36,8 @@ std::runtime_error Failed(const char* what) {
 
 // One entry as a page load leaves it: a small body file and its headers.
 void CommitEntry(const std::string& url) {
-  test_support::CommitUrlCacheEntry(url, "htm", "<html><body>quorvale</body></html>",
-                                    "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n");
+  support::CommitUrlCacheEntry(url, "htm", "<html><body>quorvale</body></html>",
+                               "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\n\r\n");
 }
 
 void Fill(int entries) {

@@ -23,7 +23,7 @@ ScriptedBrowser::ScriptedBrowser(HWND parent, BrowserEventSink* sink)
   if (parent == nullptr) return;
   // A plain child window stands in for the control's own, so that IsChild
   // and IsDialogMessage see a real window inside the form.
-  window_.reset(CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
+  window_.Reset(CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 0, 0, parent,
                                 nullptr, GetModuleHandleW(nullptr), nullptr));
   if (!window_) {
     throw tk::EOutOfResources(SystemMessage(HRESULT_FROM_WIN32(GetLastError())));
@@ -84,11 +84,11 @@ tk::ComPtr<IDispatch> ScriptedBrowser::AutomationObject() {
 }
 
 HWND ScriptedBrowser::WindowHandle() {
-  return window_.get();
+  return window_.Get();
 }
 
 void ScriptedBrowser::SetBounds(int left, int top, int width, int height) {
-  if (window_) MoveWindow(window_.get(), left, top, width, height, TRUE);
+  if (window_) MoveWindow(window_.Get(), left, top, width, height, TRUE);
 }
 
 void ScriptedBrowser::SetDocument(const ScriptedDocument& document) {

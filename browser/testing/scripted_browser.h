@@ -19,6 +19,7 @@
 
 #include "browser/browser_host.h"
 #include "browser/ole_variant.h"
+#include "toolkit/handle_owner.h"
 
 namespace browser {
 
@@ -165,13 +166,9 @@ class ScriptedBrowser : public BrowserHost {
   template <typename Handler>
   void Deliver(Handler&& handler);
 
-  struct WindowDestroyer {
-    void operator()(HWND window) const { DestroyWindow(window); }
-  };
-
   std::unique_ptr<scripted::World> world_;
   BrowserEventSink* sink_;
-  std::unique_ptr<std::remove_pointer_t<HWND>, WindowDestroyer> window_;
+  tk::WindowHandle window_;
   std::map<ScriptedOperation, HRESULT> refusedOperations_;
   std::vector<ScriptedNavigation> navigations_;
   int stops_ = 0;

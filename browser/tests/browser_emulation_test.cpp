@@ -17,10 +17,10 @@
 namespace {
 
 using browser::WriteBrowserEmulation;
-using emulationtest::ReadValue;
-using emulationtest::UniqueName;
-using emulationtest::WriteDword;
-using emulationtest::WriteValue;
+using browser::test_support::ReadValue;
+using browser::test_support::UniqueName;
+using browser::test_support::WriteDword;
+using browser::test_support::WriteValue;
 
 static_assert(noexcept(WriteBrowserEmulation(HKEY{}, std::wstring(), DWORD{})),
               "a failure is reported, never thrown");
@@ -28,8 +28,8 @@ static_assert(noexcept(WriteBrowserEmulation(HKEY{}, std::wstring(), DWORD{})),
 // A value of the current user's key, gone again after the test.
 class CurrentUserValue : public ::testing::Test {
  protected:
-  void SetUp() override { emulationtest::DeleteValue(HKEY_CURRENT_USER, name_); }
-  void TearDown() override { emulationtest::DeleteValue(HKEY_CURRENT_USER, name_); }
+  void SetUp() override { browser::test_support::DeleteValue(HKEY_CURRENT_USER, name_); }
+  void TearDown() override { browser::test_support::DeleteValue(HKEY_CURRENT_USER, name_); }
   const std::wstring name_ = UniqueName(L"writer");
 };
 
@@ -108,9 +108,9 @@ TEST_F(ScratchRoot, TheKeyIsMadeWhereItIsMissing) {
 // is what makes this succeed.
 TEST_F(ScratchRoot, AnEqualValueIsLeftAloneInALockedKey) {
   ASSERT_EQ(WriteDword(writable_.Get(), name_, 11001), ERROR_SUCCESS);
-  emulationtest::WriteLock lock(writable_.Get());
+  browser::test_support::WriteLock lock(writable_.Get());
   ASSERT_TRUE(lock.Applied());
-  ASSERT_TRUE(emulationtest::WritingIsRefused(writable_.Get()));
+  ASSERT_TRUE(browser::test_support::WritingIsRefused(writable_.Get()));
 
   EXPECT_EQ(WriteBrowserEmulation(readOnly_.Get(), name_, 11001), ERROR_SUCCESS);
   const auto value = ReadValue(readOnly_.Get(), name_);
@@ -120,9 +120,9 @@ TEST_F(ScratchRoot, AnEqualValueIsLeftAloneInALockedKey) {
 
 TEST_F(ScratchRoot, AFailedWriteIsReportedAndChangesNothing) {
   ASSERT_EQ(WriteDword(writable_.Get(), L"Other.exe", 7000), ERROR_SUCCESS);
-  emulationtest::WriteLock lock(writable_.Get());
+  browser::test_support::WriteLock lock(writable_.Get());
   ASSERT_TRUE(lock.Applied());
-  ASSERT_TRUE(emulationtest::WritingIsRefused(writable_.Get()));
+  ASSERT_TRUE(browser::test_support::WritingIsRefused(writable_.Get()));
 
   LSTATUS status = ERROR_SUCCESS;
   EXPECT_NO_THROW(status = WriteBrowserEmulation(readOnly_.Get(), name_, 11001));

@@ -14,7 +14,7 @@
 
 #include "browser/registry_key.h"
 
-namespace emulationtest {
+namespace browser::test_support {
 
 // Internet Feature Controls (MSDN): HKEY_CURRENT_USER, then
 // "SOFTWARE\Microsoft\Internet Explorer\Main\FeatureControl\FEATURE_BROWSER_EMULATION",
@@ -124,4 +124,4 @@ inline bool WritingIsRefused(HKEY root) {
   return RegOpenKeyExW(root, kDocumentedKey, 0, KEY_SET_VALUE, key.Put()) == ERROR_ACCESS_DENIED;
 }
 
-}  // namespace emulationtest
+}  // namespace browser::test_support

@@ -20,6 +20,7 @@
 #include "browser/ole_browser_host.h"
 #include "browser/ole_variant.h"
 #include "toolkit/exception.h"
+#include "toolkit/handle_owner.h"
 #include "toolkit/ole_apartment.h"
 
 #include "tests/support/message_pump.h"
@@ -43,7 +44,7 @@ bool SameObject(IUnknown* a, IUnknown* b) {
 
 // Runs the message loop until `done` holds or the browser's time is up.
 bool PumpUntil(const std::function<bool()>& done) {
-  return test_support::PumpUntil(done, test_support::Millis(30000));
+  return support::PumpUntil(done, support::Millis(30000));
 }
 
 // Post data reaches BeforeNavigate2 behind one more by-reference variant.
@@ -179,10 +180,7 @@ class RecordingSink : public BrowserEventSink {
   int downloadCompletes = 0;
 };
 
-struct WindowDeleter {
-  void operator()(HWND window) const { DestroyWindow(window); }
-};
-using Window = std::unique_ptr<std::remove_pointer_t<HWND>, WindowDeleter>;
+using Window = tk::WindowHandle;
 
 const wchar_t kWindowClass[] = L"QvOleHostTestWindow";
 
@@ -214,16 +212,16 @@ class OleBrowserHostTest : public ::testing::Test {
   void SetUp() override {
     top = CreateTopLevel();
     ASSERT_TRUE(top);
-    panel = CreatePanel(top.get(), 8, 8, 640, 480);
+    panel = CreatePanel(top.Get(), 8, 8, 640, 480);
     ASSERT_TRUE(panel);
-    host = std::make_unique<OleBrowserHost>(panel.get(), sink);
+    host = std::make_unique<OleBrowserHost>(panel.Get(), sink);
     sink.control = host->AutomationObject();
   }
   void TearDown() override {
     sink.control.Reset();
     host.reset();
-    panel.reset();
-    top.reset();
+    panel.Reset();
+    top.Reset();
   }
 
   // Navigates and waits for the control to announce it.
@@ -244,11 +242,11 @@ class OleBrowserHostTest : public ::testing::Test {
 TEST_F(OleBrowserHostTest, ControlWindowLivesInsideTheParentAndFillsIt) {
   const HWND window = host->WindowHandle();
   ASSERT_TRUE(IsWindow(window));
-  EXPECT_TRUE(IsChild(panel.get(), window));
-  EXPECT_TRUE(IsChild(top.get(), window));
+  EXPECT_TRUE(IsChild(panel.Get(), window));
+  EXPECT_TRUE(IsChild(top.Get(), window));
   RECT r{};
   GetWindowRect(window, &r);
-  MapWindowPoints(HWND_DESKTOP, panel.get(), reinterpret_cast<POINT*>(&r), 2);
+  MapWindowPoints(HWND_DESKTOP, panel.Get(), reinterpret_cast<POINT*>(&r), 2);
   EXPECT_EQ(r.left, 0);
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.right, 640);
@@ -259,7 +257,7 @@ TEST_F(OleBrowserHostTest, SetBoundsPlacesTheControlWindow) {
   host->SetBounds(10, 20, 300, 200);
   RECT r{};
   GetWindowRect(host->WindowHandle(), &r);
-  MapWindowPoints(HWND_DESKTOP, panel.get(), reinterpret_cast<POINT*>(&r), 2);
+  MapWindowPoints(HWND_DESKTOP, panel.Get(), reinterpret_cast<POINT*>(&r), 2);
   EXPECT_EQ(r.left, 10);
   EXPECT_EQ(r.top, 20);
   EXPECT_EQ(r.right, 310);
@@ -409,9 +407,9 @@ TEST_F(OleBrowserHostTest, HandlerMayNavigateAndStopTheRaisingControl) {
 }
 
 TEST_F(OleBrowserHostTest, TwoControlsKeepTheirEventsApart) {
-  const Window otherPanel = CreatePanel(top.get(), 8, 500, 640, 60);
+  const Window otherPanel = CreatePanel(top.Get(), 8, 500, 640, 60);
   RecordingSink otherSink;
-  OleBrowserHost other(otherPanel.get(), otherSink);
+  OleBrowserHost other(otherPanel.Get(), otherSink);
   EXPECT_NE(other.WindowHandle(), host->WindowHandle());
   other.Navigate(L"xlient://loadgame|http://127.0.0.1/other");
   ASSERT_TRUE(
@@ -421,9 +419,9 @@ TEST_F(OleBrowserHostTest, TwoControlsKeepTheirEventsApart) {
 
 TEST(OleBrowserHostLifetime, DestructionReleasesEveryReference) {
   const Window top = CreateTopLevel();
-  const Window panel = CreatePanel(top.get(), 0, 0, 400, 300);
+  const Window panel = CreatePanel(top.Get(), 0, 0, 400, 300);
   RecordingSink sink;
-  auto host = std::make_unique<OleBrowserHost>(panel.get(), sink);
+  auto host = std::make_unique<OleBrowserHost>(panel.Get(), sink);
   tk::ComPtr<IOleClientSite> site = ClientSiteOf(*host);
   ASSERT_TRUE(site);
   const tk::ComPtr<IOleInPlaceFrame> frame = FrameOf(site.Get());
@@ -451,11 +449,11 @@ TEST(OleBrowserHostLifetime, DestructionReleasesEveryReference) {
 
 TEST(OleBrowserHostLifetime, EventsAfterDestructionReachNoSink) {
   const Window top = CreateTopLevel();
-  const Window panel = CreatePanel(top.get(), 0, 0, 400, 300);
+  const Window panel = CreatePanel(top.Get(), 0, 0, 400, 300);
   RecordingSink sink;
   tk::ComPtr<IDispatch> events;
   {
-    OleBrowserHost host(panel.get(), sink);
+    OleBrowserHost host(panel.Get(), sink);
     events = EventSinkOf(host);
   }
   ASSERT_TRUE(events);

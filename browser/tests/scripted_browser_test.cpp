@@ -18,6 +18,7 @@
 #include "browser/late_binding.h"
 #include "browser/testing/scripted_variants.h"
 #include "toolkit/exception.h"
+#include "toolkit/handle_owner.h"
 
 namespace {
 
@@ -274,13 +275,10 @@ class ParentWindow {
   ParentWindow()
       : window_(CreateWindowExW(0, L"STATIC", L"parent", WS_OVERLAPPEDWINDOW, 0, 0, 400, 300,
                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {}
-  ParentWindow(const ParentWindow&) = delete;
-  ParentWindow& operator=(const ParentWindow&) = delete;
-  ~ParentWindow() { DestroyWindow(window_); }
-  HWND Get() const { return window_; }
+  HWND Get() const { return window_.Get(); }
 
  private:
-  HWND window_;
+  tk::WindowHandle window_;
 };
 
 TEST(ScriptedBrowserTest, WindowIsARealChildThatSetBoundsMoves) {

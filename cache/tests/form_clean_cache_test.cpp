@@ -32,8 +32,8 @@
 
 namespace {
 
-using cachetest::InsideModalLoop;
-using test_support::InUrlCache;
+using cache::test_support::InsideModalLoop;
+using support::InUrlCache;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
@@ -139,7 +139,7 @@ void Prepare(bool browser, bool flash) {
 
 // One entry as a page load leaves it, without headers.
 void CommitEntry(const std::string& url) {
-  test_support::CommitUrlCacheEntry(url, "txt", "quorvale");
+  support::CommitUrlCacheEntry(url, "txt", "quorvale");
 }
 
 std::string CookiesOf(const char* site) {
@@ -189,7 +189,7 @@ TEST(CacheDialogLayout, FirstStateAfterStartUp) {
   EXPECT_FALSE(First().browserTicked);
   EXPECT_TRUE(First().flashTicked);
   EXPECT_THAT(First().lines, IsEmpty());
-  EXPECT_TRUE(formtest::ReportedErrors().empty());
+  EXPECT_TRUE(app::test_support::ReportedErrors().empty());
 }
 
 TEST(CacheDialogLayout, DialogFrameCaptionAndClientSize) {
@@ -363,7 +363,7 @@ TEST(CacheDialogCleaning, BothBoxesPurgeTheUrlCacheButItsCookies) {
   EXPECT_TRUE(ButtonEnabled());
   EXPECT_TRUE(Checked(Form3->CheckBox1));
   EXPECT_TRUE(Checked(Form3->CheckBox2));
-  EXPECT_TRUE(formtest::ReportedErrors().empty());
+  EXPECT_TRUE(app::test_support::ReportedErrors().empty());
 }
 
 TEST(CacheDialogCleaning, TwoClicksAppendFourLinesInOrder) {
@@ -481,7 +481,7 @@ TEST(CacheDialogCleaning, APurgeThatStopsEarlyIsReportedAsFailed) {
   EXPECT_THAT(appended, ElementsAre(kBrowserFailedLine, kFlashLine));
   EXPECT_TRUE(InUrlCache(pages[0]) || InUrlCache(pages[1])) << "the run went on after the error";
   for (const std::string& page : pages) DeleteUrlCacheEntryA(page.c_str());
-  EXPECT_TRUE(formtest::ReportedErrors().empty());
+  EXPECT_TRUE(app::test_support::ReportedErrors().empty());
 }
 
 // Notes the cursor at each line the dialog appends to its list.
@@ -576,7 +576,7 @@ TEST(CacheDialogModal, ClosingAndReopeningKeepsEveryControlsState) {
   EXPECT_TRUE(first.visible);
   EXPECT_FALSE(first.launcherEnabled) << "the dialog is modal";
   EXPECT_TRUE(openAfterClick) << "the clean button closes nothing";
-  formtest::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
+  app::test_support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
   EXPECT_FALSE(IsWindowVisible(Form3->Handle()));
   EXPECT_TRUE(IsWindowEnabled(Form1->Handle()));
   ASSERT_FALSE(linesAfterFirst.empty());
@@ -585,7 +585,7 @@ TEST(CacheDialogModal, ClosingAndReopeningKeepsEveryControlsState) {
   Seen second;
   // The system's close command this time.
   probe.Open([&] { second = Look(); }, WM_SYSCOMMAND, SC_CLOSE);
-  formtest::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
+  app::test_support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
 
   EXPECT_TRUE(second.visible);
   EXPECT_EQ(second.browserTicked, !first.browserTicked);
@@ -594,7 +594,7 @@ TEST(CacheDialogModal, ClosingAndReopeningKeepsEveryControlsState) {
   EXPECT_TRUE(second.buttonEnabled);
   EXPECT_EQ(second.lines, linesAfterFirst);
   EXPECT_FALSE(IsWindowVisible(Form3->Handle()));
-  EXPECT_TRUE(formtest::ReportedErrors().empty());
+  EXPECT_TRUE(app::test_support::ReportedErrors().empty());
 }
 
 TEST(CacheDialogModal, ReopeningWithAFailingTextKeepsTheButtonDisabled) {
@@ -602,7 +602,7 @@ TEST(CacheDialogModal, ReopeningWithAFailingTextKeepsTheButtonDisabled) {
   InsideModalLoop probe;
   Seen seen;
   probe.Open([&] { seen = Look(); }, WM_CLOSE, 0);
-  formtest::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
+  app::test_support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
   EXPECT_EQ(seen.text, L"no");
   EXPECT_FALSE(seen.buttonEnabled);
   SetEditText(L"yes");

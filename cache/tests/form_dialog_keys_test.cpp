@@ -20,7 +20,7 @@
 
 namespace {
 
-using cachetest::InsideModalLoop;
+using cache::test_support::InsideModalLoop;
 
 // The dialog's controls as the design lists them, with their tab numbers; the
 // two labels take no focus and have none.
@@ -57,7 +57,7 @@ void Press(WORD key, bool shift = false) {
   ASSERT_NE(focus, nullptr) << "no window has the focus";
   PostMessageW(focus, WM_KEYDOWN, key, 1);
   PostMessageW(focus, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001U));
-  formtest::PumpPending();
+  app::test_support::PumpPending();
   keys[VK_SHIFT] = 0;
   SetKeyboardState(keys);
 }
@@ -111,7 +111,7 @@ TEST(CacheDialogKeys, FirstOpeningFocusesTheFirstControlAndTabWalksTheTabOrder) 
     // Back from where the forward walk ended, one step at a time.
     EXPECT_EQ(backward[i], reachable[(n + 1 - (i + 1)) % n]) << "Shift+Tab number " << i + 1;
   }
-  EXPECT_TRUE(formtest::ReportedErrors().empty());
+  EXPECT_TRUE(app::test_support::ReportedErrors().empty());
 }
 
 TEST(CacheDialogKeys, TabPassesOverDisabledAndHiddenControls) {
@@ -174,7 +174,7 @@ TEST(CacheDialogKeys, SpaceTogglesABoxAndSpaceOrEnterPressesTheButton) {
   EXPECT_EQ(linesByEnterOnEdit, 0) << "Enter presses only a focused button";
   EXPECT_EQ(linesBySpace, 1);
   EXPECT_EQ(linesByEnter, 1);
-  EXPECT_TRUE(formtest::ReportedErrors().empty());
+  EXPECT_TRUE(app::test_support::ReportedErrors().empty());
 }
 
 TEST(CacheDialogKeys, EscapeClosesLikeTheCloseBoxAndReopeningGivesBackTheFocus) {
@@ -189,16 +189,16 @@ TEST(CacheDialogKeys, EscapeClosesLikeTheCloseBoxAndReopeningGivesBackTheFocus) 
       WM_CLOSE, 0);
   EXPECT_TRUE(closedByEscape);
   EXPECT_EQ(result, tk::mrCancel);
-  formtest::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
+  app::test_support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
   // The probe's own close, which Escape made needless, must not meet the
   // next opening.
-  formtest::PumpPending();
+  app::test_support::PumpPending();
 
   HWND atReopening = nullptr;
   probe.Open([&] { atReopening = GetFocus(); }, WM_CLOSE, 0);
   EXPECT_EQ(atReopening, Form3->Edit1->Handle());
-  formtest::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
-  EXPECT_TRUE(formtest::ReportedErrors().empty());
+  app::test_support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
+  EXPECT_TRUE(app::test_support::ReportedErrors().empty());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "cache/clean_cache_form.h"
 #include "tests/support/work_window.h"
 
-namespace cachetest {
+namespace cache::test_support {
 
 // Runs a piece of work from inside the dialog's modal loop, then closes the
 // dialog with the given message, as the title bar's close box would.
@@ -35,11 +35,11 @@ class InsideModalLoop {
   }
 
  private:
-  test_support::WorkWindow window_;
+  support::WorkWindow window_;
   std::function<void()> work_;
   UINT closeMsg_ = WM_CLOSE;
   WPARAM closeWParam_ = 0;
   bool ran_ = false;
 };
 
-}  // namespace cachetest
+}  // namespace cache::test_support

@@ -23,7 +23,7 @@
 namespace cache {
 namespace {
 
-using test_support::InUrlCache;
+using support::InUrlCache;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::Gt;
@@ -82,7 +82,7 @@ std::vector<std::string> UrlsOf(const std::vector<SeenEntry>& entries, bool cook
 }
 
 void CommitEntry(const std::string& url, std::string header) {
-  test_support::CommitUrlCacheEntry(url, "txt", "quorvale", std::move(header));
+  support::CommitUrlCacheEntry(url, "txt", "quorvale", std::move(header));
 }
 
 DWORD RecordSizeOf(const std::string& url) {

@@ -13,12 +13,12 @@
 
 namespace {
 
-using tk::testing::MakeBmp24;
-using tk::testing::MakeSolidBmp24;
-using tk::testing::PointParam;
-using tk::testing::ScreenPixel;
+using tk::test_support::MakeBmp24;
+using tk::test_support::MakeSolidBmp24;
+using tk::test_support::PointParam;
+using tk::test_support::ScreenPixel;
 
-constexpr COLORREF kParent = static_cast<COLORREF>(tk::testing::ScreenFormTest::kColor);
+constexpr COLORREF kParent = static_cast<COLORREF>(tk::test_support::ScreenFormTest::kColor);
 constexpr COLORREF kNormal = RGB(200, 0, 0);
 constexpr COLORREF kOver = RGB(0, 200, 0);
 constexpr COLORREF kDown = RGB(200, 200, 0);
@@ -37,7 +37,7 @@ struct ClickLog {
 
 // The pointer as the parent window receives it; the system's cursor is put
 // at the same place so that its own tracking agrees.
-class PointerOnForm : public tk::testing::ScreenFormTest {
+class PointerOnForm : public tk::test_support::ScreenFormTest {
  protected:
   void Move(const tk::TControl& control, int x, int y) {
     POINT screen = control.ClientToScreen(POINT{x, y});
@@ -313,7 +313,7 @@ tk::LayoutObject ButtonLayout(const std::wstring& className,
 }
 
 TEST_F(GraphicControl1Test, LayoutSetsSkinsFromBmpResourcesAndTheClickHandler) {
-  tk::testing::MemoryResources resources;
+  tk::test_support::MemoryResources resources;
   resources.Add(L"BTN_NORMAL", MakeSolidBmp24(30, 30, kNormal));
   resources.Add(L"BTN_OVER", MakeSolidBmp24(30, 30, kOver));
   resources.Add(L"BTN_DOWN", MakeSolidBmp24(30, 30, kDown));
@@ -345,9 +345,9 @@ TEST_F(GraphicControl1Test, LayoutSetsSkinsFromBmpResourcesAndTheClickHandler) {
 }
 
 TEST_F(GraphicControl1Test, LayoutSkinThatIsNoBmpRaisesNamingIt) {
-  tk::testing::MemoryResources resources;
-  resources.Add(L"BTN_PNG", tk::testing::MakePng(2, 2, [](int, int) {
-                  return tk::testing::Rgba{1, 2, 3, 255};
+  tk::test_support::MemoryResources resources;
+  resources.Add(L"BTN_PNG", tk::test_support::MakePng(2, 2, [](int, int) {
+                  return tk::test_support::Rgba{1, 2, 3, 255};
                 }));
   auto* panel = Add<tk::TPanel>(0, 0, kWidth, kHeight);
   tk::LayoutBinder binder;
@@ -429,7 +429,7 @@ TEST_F(MultiImageBtnTest, TransparentColourAndTheUncoveredAreaShowTheButtonFace)
 
 TEST_F(MultiImageBtnTest, EachEntryShowsOverAndWritesTheDebuggerTextOnce) {
   controls::XMultiImageBtn* button = AddButton();
-  tk::testing::DebugOutputCapture debug;
+  tk::test_support::DebugOutputCapture debug;
   Move(*button, 5, 5);
   EXPECT_EQ(Seen(*button, 5, 5), kOver);
   EXPECT_EQ(Seen(*button, 10, 5), Face());
@@ -492,7 +492,7 @@ TEST_F(MultiImageBtnTest, TheImagesOrdinaryClickServes) {
 }
 
 TEST_F(MultiImageBtnTest, LayoutSetsThePicturesInOrder) {
-  tk::testing::MemoryResources resources;
+  tk::test_support::MemoryResources resources;
   resources.Add(L"P_NORMAL", KeyedBmp(kNormal));
   resources.Add(L"P_OVER", KeyedBmp(kOver));
   resources.Add(L"P_DOWN", KeyedBmp(kDown));

@@ -17,25 +17,25 @@
 
 namespace {
 
-using gametest::GameStandIn;
+using game::test_support::GameStandIn;
 using ::testing::HasSubstr;
 
 constexpr DWORD kMaroon = 0x800000;
 
 TEST(DamagedTitleTile, NothingFailsWhileTheGameWindowIsHidden) {
-  formtest::PumpPending();
+  app::test_support::PumpPending();
   EXPECT_FALSE(IsWindowVisible(Form2->Handle()));
-  EXPECT_TRUE(formtest::ReportedErrors().empty());
+  EXPECT_TRUE(app::test_support::ReportedErrors().empty());
 }
 
 TEST(DamagedTitleTile, ThePaintingFailsOnceNamingThePicture) {
   Form2->Show();
-  ASSERT_TRUE(gametest::WaitVisible(Form2->Handle(), true));
-  formtest::PumpUntil([] { return !formtest::ReportedErrors().empty(); });
-  formtest::PumpPending();
+  ASSERT_TRUE(game::test_support::WaitVisible(Form2->Handle(), true));
+  app::test_support::PumpUntil([] { return !app::test_support::ReportedErrors().empty(); });
+  app::test_support::PumpPending();
 
-  ASSERT_EQ(formtest::ReportedErrors().size(), 1U);
-  EXPECT_THAT(formtest::ReportedErrors()[0], HasSubstr(L"Bitmap_1"));
+  ASSERT_EQ(app::test_support::ReportedErrors().size(), 1U);
+  EXPECT_THAT(app::test_support::ReportedErrors()[0], HasSubstr(L"Bitmap_1"));
   // The panel was painted all the same: nothing asks to paint it again.
   RECT update{};
   EXPECT_FALSE(GetUpdateRect(Form2->Panel1->Handle(), &update, FALSE));
@@ -48,33 +48,33 @@ TEST(DamagedTitleTile, ThePaintingFailsOnceNamingThePicture) {
   ASSERT_GT(buttonsLeft, logoRight);
   const RECT surface{origin.x + logoRight, origin.y, origin.x + buttonsLeft, origin.y + 30};
   auto allMaroon = [&] {
-    const gametest::ScreenPixels shown = gametest::ReadScreen(surface);
+    const game::test_support::ScreenPixels shown = game::test_support::ReadScreen(surface);
     for (DWORD c : shown.rgb) {
       if (c != kMaroon) return false;
     }
     return true;
   };
-  formtest::PumpUntil(allMaroon);
+  app::test_support::PumpUntil(allMaroon);
   EXPECT_TRUE(allMaroon());
-  EXPECT_EQ(formtest::ReportedErrors().size(), 1U);
+  EXPECT_EQ(app::test_support::ReportedErrors().size(), 1U);
 }
 
 TEST(DamagedTitleTile, TheRestOfTheWindowWorks) {
   ASSERT_NE(IsWindowVisible(Form2->Handle()), FALSE);
-  const size_t errors = formtest::ReportedErrors().size();
+  const size_t errors = app::test_support::ReportedErrors().size();
 
   // The logo is drawn on its panel.
   POINT logo{0, 0};
   ClientToScreen(Form2->Image1->Parent()->Handle(), &logo);
   auto logoDrawn = [&] {
-    const gametest::ScreenPixels shown =
-        gametest::ReadScreen(RECT{logo.x, logo.y, logo.x + 146, logo.y + 30});
+    const game::test_support::ScreenPixels shown =
+        game::test_support::ReadScreen(RECT{logo.x, logo.y, logo.x + 146, logo.y + 30});
     for (DWORD c : shown.rgb) {
       if (c != kMaroon) return true;
     }
     return false;
   };
-  formtest::PumpUntil(logoDrawn);
+  app::test_support::PumpUntil(logoDrawn);
   EXPECT_TRUE(logoDrawn());
 
   // A game is handed over, its page presented with its title, and F5 reloads.
@@ -87,12 +87,12 @@ TEST(DamagedTitleTile, TheRestOfTheWindowWorks) {
   EXPECT_EQ(Form2->Label1->Caption(), L"Quorvale S1");
   GameStandIn().SetLocationURL(L"http://game.example/play");
   const size_t navigations = GameStandIn().Navigations().size();
-  gametest::PostKeyDown(Form2->Handle(), VK_F5);
+  game::test_support::PostKeyDown(Form2->Handle(), VK_F5);
   ASSERT_EQ(GameStandIn().Navigations().size(), navigations + 1);
   EXPECT_EQ(GameStandIn().Navigations().back().url, L"http://game.example/play");
 
-  formtest::PumpPending();
-  EXPECT_EQ(formtest::ReportedErrors().size(), errors) << "nothing else failed";
+  app::test_support::PumpPending();
+  EXPECT_EQ(app::test_support::ReportedErrors().size(), errors) << "nothing else failed";
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 
 namespace {
 
-using gametest::GameStandIn;
+using game::test_support::GameStandIn;
 
 bool InGameBrowser(HWND window) {
   HWND browser = Form2->WebBrowser1->Handle();
@@ -27,7 +27,7 @@ bool InGameBrowser(HWND window) {
 void CompleteAPage() {
   GameStandIn().SetDocument({.title = L"Quorvale S1"});
   GameStandIn().RaiseDocumentComplete(L"http://game.example/play");
-  formtest::PumpPending();
+  app::test_support::PumpPending();
 }
 
 class GameFocus : public ::testing::Test {
@@ -37,14 +37,14 @@ class GameFocus : public ::testing::Test {
     browser::OleVariant empty;
     Form2->NavigateGame(url.Get(), empty.Get(), empty.Get(), empty.Get(), empty.Get());
   }
-  void TearDown() override { EXPECT_TRUE(formtest::ReportedErrors().empty()); }
+  void TearDown() override { EXPECT_TRUE(app::test_support::ReportedErrors().empty()); }
 
   static void GameInFront() {
     Form1->Hide();
     Form2->Show();
-    ASSERT_TRUE(gametest::WaitVisible(Form2->Handle(), true));
+    ASSERT_TRUE(game::test_support::WaitVisible(Form2->Handle(), true));
     Form2->BringToFront();
-    formtest::PumpPending();
+    app::test_support::PumpPending();
     ASSERT_EQ(GetActiveWindow(), Form2->Handle());
   }
 };
@@ -62,7 +62,7 @@ TEST_F(GameFocus, ACompletionWhileTheGameWindowIsActiveFocusesTheBrowser) {
 TEST_F(GameFocus, ACompletionWhileTheGameWindowIsHiddenLeavesTheFocusWhereItIs) {
   Form2->Hide();
   Form1->Show();
-  ASSERT_TRUE(gametest::WaitVisible(Form2->Handle(), false));
+  ASSERT_TRUE(game::test_support::WaitVisible(Form2->Handle(), false));
   Form1->BringToFront();
   Form1->Edit1->SetFocus();
   ASSERT_EQ(GetFocus(), Form1->Edit1->Handle());
@@ -78,7 +78,7 @@ TEST_F(GameFocus, ACompletionBehindTheDialogLeavesTheFocusInItsEditBox) {
   ASSERT_NO_FATAL_FAILURE(GameInFront());
   SetFocus(Form2->Panel2->Handle());
   Form3->SetPopupParent(Form2);
-  cachetest::InsideModalLoop probe;
+  cache::test_support::InsideModalLoop probe;
   HWND focusAfterCompletion = nullptr;
   bool browserWasActiveControl = false;
   probe.Open(
@@ -93,9 +93,9 @@ TEST_F(GameFocus, ACompletionBehindTheDialogLeavesTheFocusInItsEditBox) {
   EXPECT_TRUE(browserWasActiveControl);
 
   // Active again, the game window hands the focus to its browser.
-  formtest::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
+  app::test_support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
   Form2->BringToFront();
-  formtest::PumpUntil([] { return InGameBrowser(GetFocus()); });
+  app::test_support::PumpUntil([] { return InGameBrowser(GetFocus()); });
   EXPECT_TRUE(InGameBrowser(GetFocus()));
 }
 

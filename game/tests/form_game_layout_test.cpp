@@ -106,7 +106,7 @@ TEST(GameWindowLayout, LogoPanelHoldsPicturesAndTitle) {
 }
 
 TEST(GameWindowLayout, BrowserStartsHidden) {
-  EXPECT_EQ(gametest::GameStandIn().Visible(), std::optional<bool>(false));
+  EXPECT_EQ(game::test_support::GameStandIn().Visible(), std::optional<bool>(false));
   EXPECT_EQ(Form2->WebBrowser1->Parent(), Form2->Panel2);
 }
 
@@ -114,7 +114,7 @@ TEST(GameWindowLayout, BrowserStartsHidden) {
 TEST(GameWindowPlacement, FirstShowingCentresItLaterOnesKeepItsPlace) {
   ASSERT_EQ(IsWindowVisible(Form2->Handle()), FALSE);
   Form2->Show();
-  ASSERT_TRUE(gametest::WaitVisible(Form2->Handle(), true));
+  ASSERT_TRUE(game::test_support::WaitVisible(Form2->Handle(), true));
   RECT r{};
   GetWindowRect(Form2->Handle(), &r);
   EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - (r.right - r.left)) / 2);
@@ -122,9 +122,9 @@ TEST(GameWindowPlacement, FirstShowingCentresItLaterOnesKeepItsPlace) {
 
   Form2->SetBounds(10, 20, Form2->Width(), Form2->Height());
   Form2->Hide();
-  ASSERT_TRUE(gametest::WaitVisible(Form2->Handle(), false));
+  ASSERT_TRUE(game::test_support::WaitVisible(Form2->Handle(), false));
   Form2->Show();
-  ASSERT_TRUE(gametest::WaitVisible(Form2->Handle(), true));
+  ASSERT_TRUE(game::test_support::WaitVisible(Form2->Handle(), true));
   GetWindowRect(Form2->Handle(), &r);
   EXPECT_EQ(r.left, 10);
   EXPECT_EQ(r.top, 20);
@@ -134,9 +134,10 @@ TEST(GameWindowPlacement, FirstShowingCentresItLaterOnesKeepItsPlace) {
 // client origin: between the logo and the buttons, and right of the buttons.
 TEST(GameWindowTitleStrip, ShowsTheTileBetweenLogoAndButtons) {
   Form2->Show();
-  ASSERT_TRUE(gametest::WaitVisible(Form2->Handle(), true));
+  ASSERT_TRUE(game::test_support::WaitVisible(Form2->Handle(), true));
   // The tile's original BMP file, which this test program carries.
-  const gametest::ScreenPixels tile = gametest::ReadBitmapResource(L"ORIGINAL_BITMAP_1");
+  const game::test_support::ScreenPixels tile =
+      game::test_support::ReadBitmapResource(L"ORIGINAL_BITMAP_1");
   ASSERT_EQ(tile.width, 70);
   ASSERT_EQ(tile.height, 30);
 
@@ -150,7 +151,7 @@ TEST(GameWindowTitleStrip, ShowsTheTileBetweenLogoAndButtons) {
   const int buttonsRight = width - 5;
 
   auto mismatches = [&] {
-    const gametest::ScreenPixels shown = gametest::ReadScreen(strip);
+    const game::test_support::ScreenPixels shown = game::test_support::ReadScreen(strip);
     int wrong = 0;
     for (int y = 0; y < 30; ++y) {
       for (int x = 0; x < width; ++x) {
@@ -161,27 +162,27 @@ TEST(GameWindowTitleStrip, ShowsTheTileBetweenLogoAndButtons) {
     return wrong;
   };
   // The paint reaches the screen in its own time.
-  formtest::PumpUntil([&] { return mismatches() == 0; });
+  app::test_support::PumpUntil([&] { return mismatches() == 0; });
   EXPECT_EQ(mismatches(), 0);
   // The tile is no plain maroon, so the match shows the strip was painted.
   EXPECT_NE(tile.At(10, 10), 0x800000U);
-  EXPECT_TRUE(formtest::ReportedErrors().empty());
+  EXPECT_TRUE(app::test_support::ReportedErrors().empty());
 }
 
 TEST(GameWindowTitleStrip, TheBandAroundThePanelsIsBlack) {
   Form2->Show();
-  ASSERT_TRUE(gametest::WaitVisible(Form2->Handle(), true));
+  ASSERT_TRUE(game::test_support::WaitVisible(Form2->Handle(), true));
   RECT window{};
   GetWindowRect(Form2->Handle(), &window);
   // Two columns of the left band and two rows of the bottom band.
   const RECT left{window.left, window.top + 40, window.left + 2, window.top + 41};
   const RECT bottom{window.left + 40, window.bottom - 2, window.left + 41, window.bottom};
   auto black = [&] {
-    const gametest::ScreenPixels a = gametest::ReadScreen(left);
-    const gametest::ScreenPixels b = gametest::ReadScreen(bottom);
+    const game::test_support::ScreenPixels a = game::test_support::ReadScreen(left);
+    const game::test_support::ScreenPixels b = game::test_support::ReadScreen(bottom);
     return a.At(0, 0) == 0 && a.At(1, 0) == 0 && b.At(0, 0) == 0 && b.At(0, 1) == 0;
   };
-  formtest::PumpUntil(black);
+  app::test_support::PumpUntil(black);
   EXPECT_TRUE(black());
 }
 

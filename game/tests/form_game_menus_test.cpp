@@ -14,8 +14,8 @@
 
 namespace {
 
-using gametest::MenuWatcher;
-using gametest::WaitVisible;
+using game::test_support::MenuWatcher;
+using game::test_support::WaitVisible;
 
 class ClickCounter {
  public:
@@ -53,7 +53,7 @@ class GameWindowMenus : public ::testing::Test {
   }
   void TearDown() override {
     EXPECT_EQ(held_.exits.count, 0);
-    EXPECT_TRUE(formtest::ReportedErrors().empty());
+    EXPECT_TRUE(app::test_support::ReportedErrors().empty());
   }
 
   static void ClickTray(UINT mouseMessage) {
@@ -70,7 +70,7 @@ TEST_F(GameWindowMenus, MenuButtonOpensTheWindowMenuBelowTheButtons) {
   ClientToScreen(Form2->Panel3->Handle(), &corner);
   Form2->GraphicControl14Click(nullptr);
 
-  const gametest::SeenMenu& seen = watcher.Seen();
+  const game::test_support::SeenMenu& seen = watcher.Seen();
   EXPECT_EQ(seen.openings, 1);
   EXPECT_EQ(seen.items, (std::vector<std::wstring>{L"刷新\tF5", L"隐藏/显示\tF9", L"清理缓存",
                                                    L"重置窗口", L"退出"}));
@@ -88,7 +88,7 @@ TEST_F(GameWindowMenus, ChosenItemRunsAfterTheMenuClosed) {
   bool menuOpenAtChoice = false;
   MenuWatcher watcher([&](HWND menu) {
     menuOpenAtChoice = Form2->Maximized();
-    gametest::ChooseItem(menu, 3);  // "重置窗口"
+    game::test_support::ChooseItem(menu, 3);  // "重置窗口"
   });
   Form2->GraphicControl14Click(nullptr);
   EXPECT_TRUE(menuOpenAtChoice);
@@ -103,7 +103,7 @@ TEST_F(GameWindowMenus, HideToTrayAndBackByClickingTheIcon) {
     GetWindowRect(Form2->Handle(), &r);
     return r;
   }();
-  gametest::ShowWatcher watcher;
+  game::test_support::ShowWatcher watcher;
   Form2->N2Click(nullptr);
   EXPECT_TRUE(Form2->TrayIcon1->Visible());
   EXPECT_TRUE(WaitVisible(Form2->Handle(), false));
@@ -114,7 +114,8 @@ TEST_F(GameWindowMenus, HideToTrayAndBackByClickingTheIcon) {
   EXPECT_TRUE(Form2->Visible());
   EXPECT_FALSE(Form2->TrayIcon1->Visible());
   // The icon comes before the window goes, and goes after the window came.
-  EXPECT_EQ(watcher.Steps(), (std::vector<gametest::ShowStep>{{false, true}, {true, true}}));
+  EXPECT_EQ(watcher.Steps(),
+            (std::vector<game::test_support::ShowStep>{{false, true}, {true, true}}));
   RECT after{};
   GetWindowRect(Form2->Handle(), &after);
   EXPECT_TRUE(EqualRect(&before, &after));
@@ -140,7 +141,7 @@ TEST_F(GameWindowMenus, TrayMenuOffersExitAndOpen) {
 TEST_F(GameWindowMenus, OpenInTheTrayMenuBringsTheWindowBack) {
   Form2->N2Click(nullptr);
   ASSERT_TRUE(WaitVisible(Form2->Handle(), false));
-  MenuWatcher watcher([](HWND menu) { gametest::ChooseItem(menu, 1); });
+  MenuWatcher watcher([](HWND menu) { game::test_support::ChooseItem(menu, 1); });
   ClickTray(WM_RBUTTONUP);
   EXPECT_EQ(watcher.Seen().openings, 1);
   EXPECT_TRUE(WaitVisible(Form2->Handle(), true));
@@ -150,11 +151,11 @@ TEST_F(GameWindowMenus, OpenInTheTrayMenuBringsTheWindowBack) {
 TEST_F(GameWindowMenus, N7ShowsTheWindowAndRemovesTheIcon) {
   Form2->N2Click(nullptr);
   ASSERT_TRUE(WaitVisible(Form2->Handle(), false));
-  gametest::ShowWatcher watcher;
+  game::test_support::ShowWatcher watcher;
   Form2->N7Click(nullptr);
   EXPECT_TRUE(WaitVisible(Form2->Handle(), true));
   EXPECT_FALSE(Form2->TrayIcon1->Visible());
-  EXPECT_EQ(watcher.Steps(), (std::vector<gametest::ShowStep>{{true, true}}));
+  EXPECT_EQ(watcher.Steps(), (std::vector<game::test_support::ShowStep>{{true, true}}));
 }
 
 // What the dialog looked like while its modal loop ran.

@@ -18,7 +18,7 @@ using browser::OleVariant;
 using browser::ScriptedDocument;
 using browser::ScriptedPart;
 using browser::ScriptedStyleWrite;
-using gametest::GameStandIn;
+using game::test_support::GameStandIn;
 
 constexpr std::array<std::uint8_t, 9> kPostData = {'s', 'e', 'r', 'v', 'e', 'r', '=', '1', 0};
 
@@ -26,11 +26,11 @@ class GamePage : public ::testing::Test {
  protected:
   void SetUp() override {
     Form2->Show();
-    ASSERT_TRUE(gametest::WaitVisible(Form2->Handle(), true));
+    ASSERT_TRUE(game::test_support::WaitVisible(Form2->Handle(), true));
   }
   void TearDown() override {
     EXPECT_EQ(GameStandIn().OverReleases(), 0);
-    EXPECT_TRUE(formtest::ReportedErrors().empty());
+    EXPECT_TRUE(app::test_support::ReportedErrors().empty());
   }
 
   // The launcher's handoff, with the intercepted navigation's arguments.
@@ -157,7 +157,7 @@ RECT VisibleTitle() {
 }
 
 // Pixels of the label's light text colour.
-size_t TextPixels(const gametest::ScreenPixels& shown) {
+size_t TextPixels(const game::test_support::ScreenPixels& shown) {
   return static_cast<size_t>(std::count_if(shown.rgb.begin(), shown.rgb.end(), [](DWORD c) {
     return ((c >> 16) & 0xFF) > 0xC0 && ((c >> 8) & 0xFF) > 0xC0;
   }));
@@ -176,28 +176,30 @@ TEST_F(GamePage, AMillionCharacterTitleIsHeldWholeAndShownFromItsStart) {
   ASSERT_EQ(Form2->Label1->Caption(), start);
   const RECT area = VisibleTitle();
   ASSERT_GT(area.right - area.left, 50);
-  gametest::ScreenPixels startShown;
-  formtest::PumpUntil([&] {
-    startShown = gametest::ReadScreen(area);
+  game::test_support::ScreenPixels startShown;
+  app::test_support::PumpUntil([&] {
+    startShown = game::test_support::ReadScreen(area);
     return TextPixels(startShown) > 0;
   });
   ASSERT_GT(TextPixels(startShown), 0U) << "the title is drawn";
   // An empty title clears the label, so what follows is drawn anew.
   Complete({.title = L""});
-  formtest::PumpUntil([&] { return TextPixels(gametest::ReadScreen(area)) == 0; });
-  ASSERT_EQ(TextPixels(gametest::ReadScreen(area)), 0U);
+  app::test_support::PumpUntil(
+      [&] { return TextPixels(game::test_support::ReadScreen(area)) == 0; });
+  ASSERT_EQ(TextPixels(game::test_support::ReadScreen(area)), 0U);
 
   Complete({.title = title});
   EXPECT_TRUE(Form2->Label1->Caption() == title)
       << "the label holds " << Form2->Label1->Caption().size() << " characters";
   // The same pixels: its start, and nothing of the rest wrapped over it.
-  formtest::PumpUntil([&] { return gametest::ReadScreen(area).rgb == startShown.rgb; });
-  EXPECT_TRUE(gametest::ReadScreen(area).rgb == startShown.rgb);
+  app::test_support::PumpUntil(
+      [&] { return game::test_support::ReadScreen(area).rgb == startShown.rgb; });
+  EXPECT_TRUE(game::test_support::ReadScreen(area).rgb == startShown.rgb);
 
   // The window goes on: the next page's title replaces it.
   Complete({.title = L"Quorvale S2"});
   EXPECT_EQ(Form2->Label1->Caption(), L"Quorvale S2");
-  formtest::PumpPending();
+  app::test_support::PumpPending();
 }
 
 TEST_F(GamePage, RefreshAfterAPostNavigatesWithoutThePostData) {
@@ -215,17 +217,18 @@ TEST_F(GamePage, F9HidesToTheTrayAndBringsTheWindowBack) {
   RECT before{};
   GetWindowRect(Form2->Handle(), &before);
 
-  gametest::ShowWatcher watcher;
-  gametest::PostKeyDown(Form2->Handle(), VK_F9);
-  EXPECT_TRUE(gametest::WaitVisible(Form2->Handle(), false));
+  game::test_support::ShowWatcher watcher;
+  game::test_support::PostKeyDown(Form2->Handle(), VK_F9);
+  EXPECT_TRUE(game::test_support::WaitVisible(Form2->Handle(), false));
   EXPECT_TRUE(Form2->TrayIcon1->Visible());
 
   // Aimed at the hidden window, as the key arrives wherever the focus is.
-  gametest::PostKeyDown(Form2->Handle(), VK_F9);
-  EXPECT_TRUE(gametest::WaitVisible(Form2->Handle(), true));
+  game::test_support::PostKeyDown(Form2->Handle(), VK_F9);
+  EXPECT_TRUE(game::test_support::WaitVisible(Form2->Handle(), true));
   EXPECT_FALSE(Form2->TrayIcon1->Visible());
   // The window goes before the icon comes, and comes before the icon goes.
-  EXPECT_EQ(watcher.Steps(), (std::vector<gametest::ShowStep>{{false, false}, {true, true}}));
+  EXPECT_EQ(watcher.Steps(),
+            (std::vector<game::test_support::ShowStep>{{false, false}, {true, true}}));
   RECT after{};
   GetWindowRect(Form2->Handle(), &after);
   EXPECT_TRUE(EqualRect(&before, &after));

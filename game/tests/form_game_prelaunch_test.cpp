@@ -14,9 +14,9 @@
 
 namespace {
 
-using gametest::GameStandIn;
-using gametest::KeyDownRecorder;
-using gametest::PostKeyDown;
+using game::test_support::GameStandIn;
+using game::test_support::KeyDownRecorder;
+using game::test_support::PostKeyDown;
 
 class BeforeALaunch : public ::testing::Test {
  protected:
@@ -25,11 +25,11 @@ class BeforeALaunch : public ::testing::Test {
   // the reload give back every reference they take.
   void TearDown() override {
     EXPECT_FALSE(Form2->GameStarted());
-    EXPECT_TRUE(formtest::ReportedErrors().empty());
+    EXPECT_TRUE(app::test_support::ReportedErrors().empty());
     balance_.Expect();
   }
 
-  formtest::ReferenceBalance balance_{&GameStandIn()};
+  app::test_support::ReferenceBalance balance_{&GameStandIn()};
 
   static bool Filtered(HWND target, WPARAM key) {
     MSG msg{target, WM_KEYDOWN, key, 1, 0, {}};
@@ -91,7 +91,7 @@ TEST_F(BeforeALaunch, EnterIntoTheGameBrowserPasses) {
 
 TEST_F(BeforeALaunch, CtrlNIsSwallowedOnlyInTheGameBrowser) {
   HWND page = Form2->WebBrowser1->BrowserWindow();
-  gametest::CtrlHeld ctrl;
+  game::test_support::CtrlHeld ctrl;
   EXPECT_TRUE(Filtered(page, 'N'));
   EXPECT_FALSE(Filtered(Form1->Handle(), 'N'));
 

@@ -50,12 +50,12 @@ class GameWindowSizing : public ::testing::Test {
  protected:
   void SetUp() override {
     Form2->Show();
-    ASSERT_TRUE(gametest::WaitVisible(Form2->Handle(), true));
+    ASSERT_TRUE(game::test_support::WaitVisible(Form2->Handle(), true));
     if (IsIconic(Form2->Handle()) != FALSE) ShowWindow(Form2->Handle(), SW_RESTORE);
     Form2->N4Click(nullptr);  // normal mode, whatever a test left
     ASSERT_FALSE(Form2->Maximized());
   }
-  void TearDown() override { EXPECT_TRUE(formtest::ReportedErrors().empty()); }
+  void TearDown() override { EXPECT_TRUE(app::test_support::ReportedErrors().empty()); }
 
   static game::WindowBounds NormalBounds() {
     const RECT work = WorkArea();
@@ -113,7 +113,7 @@ TEST_F(GameWindowSizing, LimitsHoldForEveryRequestAndTheBrowserFollows) {
                  std::to_string(request.height));
     Form2->SetBounds(100, 100, 1000, 700);
     request.ask(request.width, request.height);
-    formtest::PumpPending();
+    app::test_support::PumpPending();
     const RECT r = WindowRect();
     EXPECT_EQ(r.right - r.left, request.expectedWidth < 0 ? 1000 : request.expectedWidth);
     EXPECT_EQ(r.bottom - r.top, request.expectedHeight < 0 ? 700 : request.expectedHeight);
@@ -151,7 +151,7 @@ TEST_F(GameWindowSizing, BrowserFollowsEverySizingHandler) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     step.run();
-    formtest::PumpPending();
+    app::test_support::PumpPending();
     EXPECT_EQ(Form2->Maximized(), step.maximizedAfter);
     ExpectButtons(step.maximizedAfter);
     EXPECT_TRUE(BrowserFitsItsPanel());
@@ -164,7 +164,7 @@ TEST_F(GameWindowSizing, BrowserIsPlacedAgainAfterADownloadAndWhenTheTitleTakesT
     std::function<void()> run;
   };
   const Trigger triggers[] = {
-      {"download complete", [] { gametest::GameStandIn().RaiseDownloadComplete(); }},
+      {"download complete", [] { game::test_support::GameStandIn().RaiseDownloadComplete(); }},
       {"title panel entered", [] { SetFocus(Form2->Panel1->Handle()); }},
   };
   for (const Trigger& trigger : triggers) {
@@ -172,9 +172,9 @@ TEST_F(GameWindowSizing, BrowserIsPlacedAgainAfterADownloadAndWhenTheTitleTakesT
     SetFocus(Form2->Panel2->Handle());
     Form2->WebBrowser1->SetBounds(5, 6, 70, 80);
     ASSERT_FALSE(BrowserFitsItsPanel());
-    formtest::ReferenceBalance balance{&gametest::GameStandIn()};
+    app::test_support::ReferenceBalance balance{&game::test_support::GameStandIn()};
     trigger.run();
-    formtest::PumpPending();
+    app::test_support::PumpPending();
     EXPECT_TRUE(BrowserFitsItsPanel());
     balance.Expect();
   }
@@ -230,7 +230,7 @@ TEST_F(GameWindowSizing, AModeOutsideTheThreeOnlySetsTheButtonsAndTheBrowserAgai
       Form2->WebBrowser1->SetBounds(-3, -3, 70, 80);
 
       Form2->ApplySizeMode(mode);
-      formtest::PumpPending();
+      app::test_support::PumpPending();
 
       EXPECT_EQ(Form2->Maximized(), maximized);
       ExpectBounds({30, 20, 900, 700});
@@ -245,11 +245,11 @@ TEST_F(GameWindowSizing, MinimizeLeavesTheModeAlone) {
     SCOPED_TRACE(maximized ? "maximized" : "normal");
     if (maximized) Form2->GraphicControl12Click(nullptr);
     Form2->GraphicControl13Click(nullptr);
-    formtest::PumpUntil([] { return IsIconic(Form2->Handle()) != FALSE; });
+    app::test_support::PumpUntil([] { return IsIconic(Form2->Handle()) != FALSE; });
     EXPECT_NE(IsIconic(Form2->Handle()), FALSE);
     EXPECT_EQ(Form2->Maximized(), maximized);
     ShowWindow(Form2->Handle(), SW_RESTORE);
-    formtest::PumpPending();
+    app::test_support::PumpPending();
     EXPECT_EQ(IsIconic(Form2->Handle()), FALSE);
     EXPECT_EQ(Form2->Maximized(), maximized);
     EXPECT_TRUE(BrowserFitsItsPanel());
@@ -274,7 +274,7 @@ POINT CentreOf(const RECT& r) {
 // pointer really went.
 POINT PressMoveRelease(POINT start, int dx, int dy, bool left) {
   SetCursorPos(start.x, start.y);
-  formtest::PumpUntil([&] {
+  app::test_support::PumpUntil([&] {
     POINT at{};
     return GetCursorPos(&at) != FALSE && at.x == start.x && at.y == start.y;
   });
@@ -287,9 +287,9 @@ POINT PressMoveRelease(POINT start, int dx, int dy, bool left) {
   inputs[2].mi.dwFlags = left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP;
   EXPECT_EQ(SendInput(3, inputs, sizeof(INPUT)), 3U);
   POINT end{};
-  formtest::PumpUntil(
+  app::test_support::PumpUntil(
       [&] { return GetCursorPos(&end) != FALSE && (end.x != start.x || end.y != start.y); });
-  formtest::PumpUntil([] { return false; }, 300);  // whatever the release still brings
+  app::test_support::PumpUntil([] { return false; }, 300);  // whatever the release still brings
   GetCursorPos(&end);
   return {end.x - start.x, end.y - start.y};
 }
@@ -297,7 +297,7 @@ POINT PressMoveRelease(POINT start, int dx, int dy, bool left) {
 TEST_F(GameWindowSizing, APressOnTheTitleStripItselfDragsTheWindowUnlessMaximized) {
   Form1->Hide();
   Form2->BringToFront();
-  formtest::PumpPending();
+  app::test_support::PumpPending();
   ASSERT_EQ(GetForegroundWindow(), Form2->Handle());
   enum class Where { kStrip, kLogo, kButtons };
   struct Case {
@@ -318,7 +318,7 @@ TEST_F(GameWindowSizing, APressOnTheTitleStripItselfDragsTheWindowUnlessMaximize
     SCOPED_TRACE(c.what);
     Form2->N4Click(nullptr);
     if (c.maximized) Form2->GraphicControl12Click(nullptr);
-    formtest::PumpPending();
+    app::test_support::PumpPending();
     // The strip's own surface lies between the logo panel and the buttons.
     const RECT logo = ScreenRectOf(Form2->Panel4->Handle());
     const RECT buttons = ScreenRectOf(Form2->Panel3->Handle());
@@ -342,7 +342,7 @@ TEST_F(GameWindowSizing, APressOnTheTitleStripItselfDragsTheWindowUnlessMaximize
   }
   Form2->N4Click(nullptr);
   Form1->Show();
-  formtest::PumpPending();
+  app::test_support::PumpPending();
 }
 
 // Hit-test points as offsets from the window's corners.

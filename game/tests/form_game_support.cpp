@@ -3,13 +3,16 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "app/tests/form_test_support.h"
 #include "game/game_form.h"
 #include "toolkit/application.h"
+#include "toolkit/dc_owners.h"
+#include "toolkit/handle_owner.h"
 
-namespace gametest {
+namespace game::test_support {
 
 namespace {
 
@@ -28,11 +31,13 @@ BOOL CALLBACK FindMenuWindow(HWND window, LPARAM param) {
   return TRUE;
 }
 
-// GDI handles of one reading, released on every path.
+// GDI handles of one reading, released on every path. Declared in the order
+// they are made, so that the section is deselected before it goes.
 class ScreenReader {
  public:
   ScreenReader(int width, int height)
-      : screen_(GetDC(nullptr)), memory_(CreateCompatibleDC(screen_)) {
+      : screen_(nullptr), memory_(CreateCompatibleDC(screen_.Get())) {
+    if (!memory_) throw std::runtime_error("no memory DC");
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -41,29 +46,21 @@ class ScreenReader {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    section_ = CreateDIBSection(memory_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (section_ == nullptr || bits == nullptr) throw std::runtime_error("no DIB section");
+    section_.Reset(CreateDIBSection(memory_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!section_ || bits == nullptr) throw std::runtime_error("no DIB section");
     bits_ = static_cast<const DWORD*>(bits);
-    old_ = SelectObject(memory_, section_);
+    selected_.emplace(memory_.Get(), section_.Get());
   }
-  ~ScreenReader() {
-    SelectObject(memory_, old_);
-    DeleteObject(section_);
-    DeleteDC(memory_);
-    ReleaseDC(nullptr, screen_);
-  }
-  ScreenReader(const ScreenReader&) = delete;
-  ScreenReader& operator=(const ScreenReader&) = delete;
 
-  HDC Screen() const { return screen_; }
-  HDC Memory() const { return memory_; }
+  HDC Screen() const { return screen_.Get(); }
+  HDC Memory() const { return memory_.Get(); }
   const DWORD* Bits() const { return bits_; }
 
  private:
-  HDC screen_;
-  HDC memory_;
-  HBITMAP section_ = nullptr;
-  HGDIOBJ old_ = nullptr;
+  tk::WindowDc screen_;
+  tk::MemoryDc memory_;
+  tk::GdiObject<HBITMAP> section_;
+  std::optional<tk::SelectedObject> selected_;
   const DWORD* bits_ = nullptr;
 };
 
@@ -81,7 +78,7 @@ browser::ScriptedBrowser& GameStandIn() {
 }
 
 bool WaitVisible(HWND window, bool visible) {
-  formtest::PumpUntil([&] { return (IsWindowVisible(window) != FALSE) == visible; });
+  app::test_support::PumpUntil([&] { return (IsWindowVisible(window) != FALSE) == visible; });
   return (IsWindowVisible(window) != FALSE) == visible;
 }
 
@@ -108,7 +105,7 @@ LRESULT CALLBACK KeyDownRecorder::Proc(HWND window, UINT msg, WPARAM wParam, LPA
 
 void PostKeyDown(HWND window, WPARAM key) {
   PostMessageW(window, WM_KEYDOWN, key, 1);
-  formtest::PumpPending();
+  app::test_support::PumpPending();
 }
 
 CtrlHeld::CtrlHeld() {
@@ -135,19 +132,18 @@ ScreenPixels ReadScreen(const RECT& screenRect) {
 }
 
 ScreenPixels ReadBitmapResource(const wchar_t* name) {
-  auto* bitmap = static_cast<HBITMAP>(
-      LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-  if (bitmap == nullptr) throw std::runtime_error("no such bitmap resource");
+  const tk::GdiObject<HBITMAP> bitmap(static_cast<HBITMAP>(
+      LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+  if (!bitmap) throw std::runtime_error("no such bitmap resource");
   BITMAP info{};
-  GetObjectW(bitmap, sizeof(info), &info);
+  GetObjectW(bitmap.Get(), sizeof(info), &info);
   ScreenReader reader(info.bmWidth, info.bmHeight);
-  HDC source = CreateCompatibleDC(reader.Memory());
-  HGDIOBJ old = SelectObject(source, bitmap);
-  BitBlt(reader.Memory(), 0, 0, info.bmWidth, info.bmHeight, source, 0, 0, SRCCOPY);
-  GdiFlush();
-  SelectObject(source, old);
-  DeleteDC(source);
-  DeleteObject(bitmap);
+  const tk::MemoryDc source(CreateCompatibleDC(reader.Memory()));
+  {
+    const tk::SelectedObject selected(source.Get(), bitmap.Get());
+    BitBlt(reader.Memory(), 0, 0, info.bmWidth, info.bmHeight, source.Get(), 0, 0, SRCCOPY);
+    GdiFlush();
+  }
   return FromBits(reader.Bits(), info.bmWidth, info.bmHeight);
 }
 
@@ -205,4 +201,4 @@ void ChooseItem(HWND menuWindow, int position) {
   PostMessageW(menuWindow, WM_CHAR, L'\r', 1);
 }
 
-}  // namespace gametest
+}  // namespace game::test_support

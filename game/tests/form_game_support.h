@@ -16,7 +16,7 @@
 #include "tests/support/menu_openings.h"
 #include "tests/support/work_window.h"
 
-namespace gametest {
+namespace game::test_support {
 
 browser::ScriptedBrowser& GameStandIn();
 
@@ -114,8 +114,8 @@ class MenuWatcher {
   void LookForWindow(int triesLeft);
 
   std::function<void(HWND)> finish_;
-  test_support::WorkWindow work_;
-  test_support::MenuOpenings openings_;
+  support::WorkWindow work_;
+  support::MenuOpenings openings_;
   SeenMenu seen_;
 };
 
@@ -123,4 +123,4 @@ class MenuWatcher {
 // `position` (from no selection), then Enter.
 void ChooseItem(HWND menuWindow, int position);
 
-}  // namespace gametest
+}  // namespace game::test_support

@@ -35,9 +35,10 @@ TEST(ChannelLinkScript, EveryChannelsButtonOpensAPageOnItsLinksHost) {
       SCOPED_TRACE(testing::Message() << "row " << channel << " kind " << kind);
       const auto script = launcher::ChannelLinkScript(channel, kind);
       ASSERT_TRUE(script.has_value());
-      const channelreq::UrlField field = channelreq::FieldOf(kind);
-      const std::wstring start = kScriptHead + std::wstring(channelreq::Scheme(channel, field)) +
-                                 L"://" + std::wstring(channelreq::DeploymentHost(channel, field));
+      const launcher::test_support::UrlField field = launcher::test_support::FieldOf(kind);
+      const std::wstring start =
+          kScriptHead + std::wstring(launcher::test_support::Scheme(channel, field)) + L"://" +
+          std::wstring(launcher::test_support::DeploymentHost(channel, field));
       EXPECT_TRUE(script->starts_with(start));
       EXPECT_TRUE(script->ends_with(kScriptTail));
       ASSERT_GE(script->size(), start.size() + kScriptTail.size());
@@ -53,8 +54,8 @@ TEST(ChannelLinkScript, EveryChannelsButtonOpensAPageOnItsLinksHost) {
 }
 
 TEST(ChannelLinkScript, TheRowsSingledOutOpenTheirPages) {
-  for (const int32_t channel : channelreq::kWrittenOutRows) {
-    const auto row = channelreq::WrittenOutRow(channel);
+  for (const int32_t channel : launcher::test_support::kWrittenOutRows) {
+    const auto row = launcher::test_support::WrittenOutRow(channel);
     ASSERT_TRUE(row.has_value());
     for (const launcher::LinkKind kind : kAllKinds) {
       SCOPED_TRACE(testing::Message() << "row " << channel << " kind " << kind);

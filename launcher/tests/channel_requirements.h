@@ -16,7 +16,7 @@
 #include "deployment.h"
 #include "launcher/channel_table.h"
 
-namespace channelreq {
+namespace launcher::test_support {
 
 // The five URLs of a row: the login page, then the links in LinkKind order.
 enum UrlField { ufLogin, ufSite, ufPay, ufService, ufForum };
@@ -110,4 +110,4 @@ inline std::optional<ExpectedRow> WrittenOutRow(int32_t row) {
 
 inline constexpr int32_t kWrittenOutRows[] = {0, 1, 9, 11};
 
-}  // namespace channelreq
+}  // namespace launcher::test_support

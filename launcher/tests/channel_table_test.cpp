@@ -16,15 +16,16 @@ int32_t ChannelId = 9;
 
 namespace {
 
-using channelreq::DeploymentHost;
-using channelreq::FieldName;
-using channelreq::kUrlFields;
-using channelreq::Scheme;
-using channelreq::UrlField;
+using launcher::test_support::DeploymentHost;
+using launcher::test_support::FieldName;
+using launcher::test_support::kUrlFields;
+using launcher::test_support::Scheme;
+using launcher::test_support::UrlField;
 
 std::wstring_view UrlOf(const launcher::ChannelRow& row, UrlField field) {
-  return field == channelreq::ufLogin ? row.LoginUrl
-                                      : row.LinkUrls[static_cast<std::size_t>(field) - 1];
+  return field == launcher::test_support::ufLogin
+             ? row.LoginUrl
+             : row.LinkUrls[static_cast<std::size_t>(field) - 1];
 }
 
 TEST(ChannelTable, RowsZeroToElevenEachUnderItsOwnNumber) {
@@ -58,7 +59,7 @@ TEST(ChannelTable, EveryUrlIsOnItsOwnDeploymentHost) {
                                       .append(DeploymentHost(channel, field));
       ASSERT_TRUE(url.starts_with(prefix)) << std::string(url.begin(), url.end());
       const std::wstring_view rest = url.substr(prefix.size());
-      if (channel == 11 && field == channelreq::ufSite) {
+      if (channel == 11 && field == launcher::test_support::ufSite) {
         EXPECT_TRUE(rest.empty());
       } else {
         EXPECT_TRUE(rest.starts_with(L"/")) << std::string(rest.begin(), rest.end());
@@ -126,9 +127,9 @@ TEST(ChannelTable, TestRowLoadsBlankAndHasNoLinks) {
 
 // The rows the requirements single out, as they write them.
 TEST(ChannelTable, TheRowsSingledOutAsWritten) {
-  for (const int32_t channel : channelreq::kWrittenOutRows) {
+  for (const int32_t channel : launcher::test_support::kWrittenOutRows) {
     SCOPED_TRACE(testing::Message() << "row " << channel);
-    const auto want = channelreq::WrittenOutRow(channel);
+    const auto want = launcher::test_support::WrittenOutRow(channel);
     ASSERT_TRUE(want.has_value());
     const launcher::ChannelRow* row = launcher::FindChannelRow(channel);
     ASSERT_NE(row, nullptr);

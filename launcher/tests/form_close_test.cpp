@@ -12,16 +12,16 @@ namespace {
 
 TEST(LauncherClose, TheCloseButtonEndsTheMessageLoop) {
   ASSERT_FALSE(tk::Application->Terminated());
-  launchertest::ClickAt(Form1->Panel_CloseBtn->Handle(), 18, 18);
+  launcher::test_support::ClickAt(Form1->Panel_CloseBtn->Handle(), 18, 18);
 
   // Not at once: the loop ends when it takes the quit message.
   EXPECT_FALSE(tk::Application->Terminated());
   EXPECT_TRUE(tk::Application->IsDestroying());
   EXPECT_TRUE(Form1->IsDestroying());
   EXPECT_TRUE(Form1->GraphicControl11->IsDestroying());
-  formtest::PumpUntil([] { return tk::Application->Terminated(); });
+  app::test_support::PumpUntil([] { return tk::Application->Terminated(); });
   EXPECT_TRUE(tk::Application->Terminated());
-  EXPECT_TRUE(formtest::ReportedErrors().empty());
+  EXPECT_TRUE(app::test_support::ReportedErrors().empty());
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 namespace {
 
 TEST(LauncherCreationFailure, IsShownOnceAndStartUpGoesOn) {
-  EXPECT_EQ(formtest::ReportedErrors().size(), 1U);
+  EXPECT_EQ(app::test_support::ReportedErrors().size(), 1U);
 
   ASSERT_NE(Form1, nullptr);
   EXPECT_TRUE(Form1->Visible());
@@ -33,11 +33,11 @@ TEST(LauncherCreationFailure, IsShownOnceAndStartUpGoesOn) {
 TEST(LauncherCreationFailure, TheMessageLoopRunsOn) {
   // A close of the cache dialog's window handled by the application's loop.
   Form3->Show();
-  formtest::PumpUntil([] { return IsWindowVisible(Form3->Handle()) != FALSE; });
+  app::test_support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) != FALSE; });
   PostMessageW(Form3->Handle(), WM_CLOSE, 0, 0);
-  formtest::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
+  app::test_support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
   EXPECT_EQ(IsWindowVisible(Form3->Handle()), FALSE);
-  EXPECT_EQ(formtest::ReportedErrors().size(), 1U) << "nothing more went wrong";
+  EXPECT_EQ(app::test_support::ReportedErrors().size(), 1U) << "nothing more went wrong";
 }
 
 }  // namespace

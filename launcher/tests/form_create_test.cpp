@@ -10,14 +10,14 @@
 
 namespace {
 
-using launchertest::ExpectedRowOf;
-using launchertest::StandIn;
+using launcher::test_support::ExpectedRowOf;
+using launcher::test_support::StandIn;
 
 // The state right after start-up, taken before any test of the program runs
 // (other tests of the same program navigate and report errors).
 struct AfterCreation : testing::Environment {
   void SetUp() override {
-    errors = formtest::ReportedErrors();
+    errors = app::test_support::ReportedErrors();
     navigations = StandIn(Form1->WebBrowser1).Navigations();
   }
   std::vector<std::wstring> errors;
@@ -56,7 +56,7 @@ TEST(LauncherCreation, TestControlsShowOnlyInTheTestRow) {
   for (tk::TWinControl* control : {static_cast<tk::TWinControl*>(Form1->Edit1),
                                    static_cast<tk::TWinControl*>(Form1->Button1)}) {
     EXPECT_EQ(control->Visible(), shown);
-    EXPECT_EQ(launchertest::HasVisibleStyle(control->Handle()), shown);
+    EXPECT_EQ(launcher::test_support::HasVisibleStyle(control->Handle()), shown);
   }
 }
 
@@ -64,7 +64,7 @@ TEST(LauncherCreation, OnlyTheRowThatAsksForItParksTheBrowser) {
   auto row = ExpectedRowOf(kBuildChannelId);
   if (row && row->hideBrowserUntilLoaded) GTEST_SKIP() << "the parked browser has its own test";
   EXPECT_EQ(Form1->WebBrowser1->Left(), -3);
-  EXPECT_EQ(launchertest::BoundsInParent(Form1->WebBrowser1->Handle()).left, -3);
+  EXPECT_EQ(launcher::test_support::BoundsInParent(Form1->WebBrowser1->Handle()).left, -3);
 }
 
 // The black panel shows until a document completes; a failing restyle keeps
@@ -76,26 +76,26 @@ TEST(LauncherCreation, AParkedBrowserComesBackWithTheFirstCompletedDocument) {
   browser::ScriptedBrowser& standIn = StandIn(Form1->WebBrowser1);
   HWND window = Form1->WebBrowser1->Handle();
   ASSERT_EQ(Form1->WebBrowser1->Left(), -1000);
-  EXPECT_EQ(launchertest::BoundsInParent(window).left, -1000);
-  EXPECT_EQ(launchertest::BoundsInParent(window).top, -3);
+  EXPECT_EQ(launcher::test_support::BoundsInParent(window).left, -1000);
+  EXPECT_EQ(launcher::test_support::BoundsInParent(window).top, -3);
 
   browser::ScriptedDocument quirks;
   quirks.compatMode = L"BackCompat";
   standIn.SetDocument(quirks);
   standIn.RefuseProperty(browser::ScriptedPart::spBodyStyle, L"overflow", E_ACCESSDENIED);
-  size_t errors = formtest::ReportedErrors().size();
+  size_t errors = app::test_support::ReportedErrors().size();
   standIn.RaiseDocumentComplete(row->login);
-  EXPECT_EQ(formtest::ReportedErrors().size(), errors + 1);
+  EXPECT_EQ(app::test_support::ReportedErrors().size(), errors + 1);
   EXPECT_EQ(standIn.Scripts().size(), 1U);  // the background came first
   EXPECT_EQ(Form1->WebBrowser1->Left(), -1000);
-  EXPECT_EQ(launchertest::BoundsInParent(window).left, -1000);
+  EXPECT_EQ(launcher::test_support::BoundsInParent(window).left, -1000);
 
   standIn.SetDocument({});
   standIn.RaiseDocumentComplete(L"about:blank");
-  EXPECT_EQ(formtest::ReportedErrors().size(), errors + 1);
+  EXPECT_EQ(app::test_support::ReportedErrors().size(), errors + 1);
   EXPECT_EQ(Form1->WebBrowser1->Left(), -3);
-  EXPECT_EQ(launchertest::BoundsInParent(window).left, -3);
-  EXPECT_EQ(launchertest::BoundsInParent(window).top, -3);
+  EXPECT_EQ(launcher::test_support::BoundsInParent(window).left, -3);
+  EXPECT_EQ(launcher::test_support::BoundsInParent(window).top, -3);
 }
 
 }  // namespace

@@ -23,13 +23,13 @@ namespace {
 using namespace std::string_literals;
 using browser::OleVariant;
 using browser::ScriptedBrowser;
-using launchertest::StandIn;
-using launchertest::WaitForVisibility;
+using launcher::test_support::StandIn;
+using launcher::test_support::WaitForVisibility;
 
 constexpr size_t kLongLink = 100000;
 
 launcher::LaunchRule RuleOfThisChannel() {
-  auto row = launchertest::ExpectedRowOf(kBuildChannelId);
+  auto row = launcher::test_support::ExpectedRowOf(kBuildChannelId);
   return row ? row->rule : launcher::lrLoadGameLink;
 }
 
@@ -48,7 +48,7 @@ class OddLaunchLinks : public testing::Test {
       GTEST_SKIP() << "code page " << GetACP() << " has no one-byte default character";
     }
     defaultChar_ = static_cast<wchar_t>(static_cast<unsigned char>(info.DefaultChar[0]));
-    ASSERT_NO_FATAL_FAILURE(launchertest::LauncherInFront(baseline_));
+    ASSERT_NO_FATAL_FAILURE(launcher::test_support::LauncherInFront(baseline_));
   }
 
   // A launch link of this channel's rule around `gameUrl`, led by `lead`
@@ -81,7 +81,7 @@ class OddLaunchLinks : public testing::Test {
   // arguments unchanged, and nothing went wrong on the way.
   void ExpectLaunched(const browser::ScriptedBeforeNavigateOutcome& outcome,
                       const std::wstring& gameUrl) {
-    EXPECT_EQ(formtest::ReportedErrors().size(), baseline_.errors);
+    EXPECT_EQ(app::test_support::ReportedErrors().size(), baseline_.errors);
     EXPECT_TRUE(WaitForVisibility(Form1->Handle(), false));
     EXPECT_FALSE(Form1->Visible());
     EXPECT_TRUE(Form2->Visible());
@@ -115,8 +115,8 @@ class OddLaunchLinks : public testing::Test {
   // Nothing happened at all.
   void ExpectIgnored(const browser::ScriptedBeforeNavigateOutcome& outcome,
                      const std::wstring& url) {
-    formtest::PumpPending();
-    EXPECT_EQ(formtest::ReportedErrors().size(), baseline_.errors);
+    app::test_support::PumpPending();
+    EXPECT_EQ(app::test_support::ReportedErrors().size(), baseline_.errors);
     EXPECT_TRUE(Form1->Visible());
     EXPECT_FALSE(Form2->Visible());
     EXPECT_EQ(launcher_.StopCount(), baseline_.launcherStops);
@@ -135,7 +135,7 @@ class OddLaunchLinks : public testing::Test {
   OleVariant target_{L"_self"};
   OleVariant postData_ = browser::scripted::ByteArrayVariant(postBytes_);
   OleVariant headers_{L"X-Qv: 1\r\n"};
-  launchertest::LaunchBaseline baseline_;
+  launcher::test_support::LaunchBaseline baseline_;
 };
 
 TEST_F(OddLaunchLinks, AHundredThousandCharacterLinkHandsOnItsWholeGameUrl) {

@@ -20,11 +20,11 @@ namespace {
 
 using browser::OleVariant;
 using browser::ScriptedBrowser;
-using launchertest::StandIn;
-using launchertest::WaitForVisibility;
+using launcher::test_support::StandIn;
+using launcher::test_support::WaitForVisibility;
 
 launcher::LaunchRule RuleOfThisChannel() {
-  auto row = launchertest::ExpectedRowOf(kBuildChannelId);
+  auto row = launcher::test_support::ExpectedRowOf(kBuildChannelId);
   return row ? row->rule : launcher::lrLoadGameLink;
 }
 
@@ -90,8 +90,8 @@ class FrameObject final : public IDispatch {
 class LauncherLaunch : public testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_NO_FATAL_FAILURE(launchertest::LauncherInFront(baseline_));
-    balance_.emplace(formtest::ReferenceBalance{&launcher_, &game_});
+    ASSERT_NO_FATAL_FAILURE(launcher::test_support::LauncherInFront(baseline_));
+    balance_.emplace(app::test_support::ReferenceBalance{&launcher_, &game_});
   }
   // The navigation handlers give back every reference they take, whatever
   // they decide.
@@ -119,7 +119,7 @@ class LauncherLaunch : public testing::Test {
     const auto& all = game_.Navigations();
     return {all.begin() + static_cast<ptrdiff_t>(baseline_.gameNavigations), all.end()};
   }
-  size_t NewErrors() const { return formtest::ReportedErrors().size() - baseline_.errors; }
+  size_t NewErrors() const { return app::test_support::ReportedErrors().size() - baseline_.errors; }
 
   // What the launcher does to its own browser on each recognised launch.
   void ExpectLauncherStopped(int launches) const {
@@ -135,7 +135,7 @@ class LauncherLaunch : public testing::Test {
     EXPECT_NE(IsWindowVisible(Form2->Handle()), FALSE);
   }
   static void ExpectLauncherInFront() {
-    formtest::PumpPending();
+    app::test_support::PumpPending();
     EXPECT_TRUE(Form1->Visible());
     EXPECT_NE(IsWindowVisible(Form1->Handle()), FALSE);
     EXPECT_FALSE(Form2->Visible());
@@ -159,8 +159,8 @@ class LauncherLaunch : public testing::Test {
   ScriptedBrowser& game_ = StandIn(Form2->WebBrowser1);
   const launcher::LaunchRule rule_ = RuleOfThisChannel();
   Arguments args_;
-  launchertest::LaunchBaseline baseline_;
-  std::optional<formtest::ReferenceBalance> balance_;
+  launcher::test_support::LaunchBaseline baseline_;
+  std::optional<app::test_support::ReferenceBalance> balance_;
 };
 
 TEST_F(LauncherLaunch, ALaunchLinkHandsItsNavigationToTheGameWindow) {
@@ -241,7 +241,7 @@ TEST_F(LauncherLaunch, ALaunchRaisedByAFrameOfThePageHandsOverTheSame) {
   ExpectGameNavigation(games[0], launch.game);
 
   // The completion of the frame's navigation only swaps the windows again.
-  ASSERT_NO_FATAL_FAILURE(launchertest::LauncherInFront(baseline_));
+  ASSERT_NO_FATAL_FAILURE(launcher::test_support::LauncherInFront(baseline_));
   launcher_.RaiseNavigateComplete2(launch.link, &frame);
   ExpectLauncherStopped(1);
   ExpectGameInFront();
@@ -257,7 +257,7 @@ TEST_F(LauncherLaunch, TheShortestLoadGameLinksHandOnWhatFollowsTheEighteenthCha
   // The probe alone, one character and the probe, and one character more.
   for (const std::wstring& link : {probe, L"x" + probe, L"x" + probe + L"g"}) {
     SCOPED_TRACE(testing::Message() << link.size() << " characters");
-    ASSERT_NO_FATAL_FAILURE(launchertest::LauncherInFront(baseline_));
+    ASSERT_NO_FATAL_FAILURE(launcher::test_support::LauncherInFront(baseline_));
     // The game URL starts at the 19th character; a shorter link has none.
     const std::wstring expected = link.size() < 19 ? L"" : link.substr(18);
 

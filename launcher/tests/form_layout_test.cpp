@@ -101,7 +101,7 @@ TEST(LauncherLayout, ControlsSitWhereTheLayoutPutsThem) {
     // Windowed controls: the real window agrees.
     if (auto* windowed = dynamic_cast<tk::TWinControl*>(p.control)) {
       EXPECT_EQ(GetParent(windowed->Handle()), p.parent->Handle());
-      RECT real = launchertest::BoundsInParent(windowed->Handle());
+      RECT real = launcher::test_support::BoundsInParent(windowed->Handle());
       EXPECT_TRUE(EqualRect(&real, &p.bounds)) << Text(real);
     }
   }

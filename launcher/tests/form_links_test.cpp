@@ -16,7 +16,7 @@
 
 namespace {
 
-using launchertest::StandIn;
+using launcher::test_support::StandIn;
 
 struct LinkButton {
   const char* name;
@@ -44,7 +44,7 @@ std::vector<std::wstring> ScriptsFor(const std::wstring& url, size_t times = 1) 
 }
 
 std::wstring LinkOf(const LinkButton& button) {
-  auto row = launchertest::ExpectedRowOf(kBuildChannelId);
+  auto row = launcher::test_support::ExpectedRowOf(kBuildChannelId);
   return row ? row->links[button.link] : std::wstring();
 }
 
@@ -53,11 +53,11 @@ class LauncherLinks : public testing::Test {
   // A fresh blank page for every test: scripts are recorded per page.
   void SetUp() override {
     standIn_.SetDocument({});
-    errors_ = formtest::ReportedErrors().size();
-    balance_.emplace(formtest::ReferenceBalance{&standIn_});
+    errors_ = app::test_support::ReportedErrors().size();
+    balance_.emplace(app::test_support::ReferenceBalance{&standIn_});
   }
   void TearDown() override {
-    EXPECT_EQ(formtest::ReportedErrors().size(), errors_);
+    EXPECT_EQ(app::test_support::ReportedErrors().size(), errors_);
     balance_->Expect();
   }
 
@@ -74,7 +74,7 @@ class LauncherLinks : public testing::Test {
 
  private:
   size_t errors_ = 0;
-  std::optional<formtest::ReferenceBalance> balance_;
+  std::optional<app::test_support::ReferenceBalance> balance_;
 };
 
 TEST_F(LauncherLinks, EachHandlerOpensItsPage) {
@@ -93,7 +93,7 @@ TEST_F(LauncherLinks, APressAndReleaseOnTheButtonOpensItsPage) {
   for (const LinkButton& button : kButtons) {
     SCOPED_TRACE(button.name);
     standIn_.SetDocument({});
-    launchertest::ClickAt((Form1->*button.panel)->Handle(), 65, 30);
+    launcher::test_support::ClickAt((Form1->*button.panel)->Handle(), 65, 30);
     EXPECT_EQ(ScriptsRun(), ScriptsFor(LinkOf(button)));
   }
 }
@@ -103,7 +103,7 @@ TEST_F(LauncherLinks, EveryClickOpensAnotherWindow) {
     SCOPED_TRACE(button.name);
     standIn_.SetDocument({});
     (Form1->*button.handler)(nullptr);
-    launchertest::ClickAt((Form1->*button.panel)->Handle(), 5, 5);
+    launcher::test_support::ClickAt((Form1->*button.panel)->Handle(), 5, 5);
     EXPECT_EQ(ScriptsRun(), ScriptsFor(LinkOf(button), 2));
   }
 }

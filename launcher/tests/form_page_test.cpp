@@ -12,14 +12,14 @@ namespace {
 
 using browser::ScriptedPart;
 using browser::ScriptedStyleWrite;
-using launchertest::StandIn;
+using launcher::test_support::StandIn;
 
 const std::wstring kBackgroundScript = L"document.body.style.backgroundColor='#0e0905';";
 
 class LauncherPage : public testing::Test {
  protected:
-  void SetUp() override { errors_ = formtest::ReportedErrors().size(); }
-  void TearDown() override { EXPECT_EQ(formtest::ReportedErrors().size(), errors_); }
+  void SetUp() override { errors_ = app::test_support::ReportedErrors().size(); }
+  void TearDown() override { EXPECT_EQ(app::test_support::ReportedErrors().size(), errors_); }
 
   browser::ScriptedBrowser& standIn_ = StandIn(Form1->WebBrowser1);
 
@@ -65,7 +65,7 @@ TEST_F(LauncherPage, EveryCompletedDocumentIsRestyled) {
     EXPECT_EQ(standIn_.StyleWrites(ScriptedPart::spRootStyle), standards ? hidden : none);
     EXPECT_EQ(standIn_.StyleWrites(ScriptedPart::spBodyStyle), standards ? none : hidden);
     EXPECT_EQ(Form1->WebBrowser1->Left(), -3);
-    EXPECT_EQ(launchertest::BoundsInParent(Form1->WebBrowser1->Handle()).left, -3);
+    EXPECT_EQ(launcher::test_support::BoundsInParent(Form1->WebBrowser1->Handle()).left, -3);
   }
   EXPECT_EQ(standIn_.LiveReferences(), 0);
   EXPECT_EQ(standIn_.OverReleases(), 0);
@@ -93,7 +93,7 @@ TEST_F(LauncherPage, TheBackgroundPictureDoesNothingWhenClicked) {
   size_t navigations = standIn_.Navigations().size();
   int stops = standIn_.StopCount();
   Form1->Image1Click(Form1->Image1);
-  launchertest::ClickAt(Form1->Handle(), 100, 300);
+  launcher::test_support::ClickAt(Form1->Handle(), 100, 300);
   EXPECT_EQ(standIn_.Navigations().size(), navigations);
   EXPECT_EQ(standIn_.StopCount(), stops);
   EXPECT_TRUE(standIn_.Scripts().empty());

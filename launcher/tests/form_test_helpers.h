@@ -18,27 +18,27 @@
 #include "launcher/enter_form.h"
 #include "launcher/tests/channel_requirements.h"
 
-namespace launchertest {
+namespace launcher::test_support {
 
 inline browser::ScriptedBrowser& StandIn(browser::TWebBrowser* control) {
   return dynamic_cast<browser::ScriptedBrowser&>(control->Host());
 }
 
-using channelreq::ExpectedRow;
+using launcher::test_support::ExpectedRow;
 
 // The row this program's channel is expected to have, if any. The launcher's
 // programs are built for the rows the requirements write out whole and for a
 // number without a row.
 inline std::optional<ExpectedRow> ExpectedRowOf(int32_t channel) {
   if (channel < 0 || channel > 11) return std::nullopt;
-  auto row = channelreq::WrittenOutRow(channel);
+  auto row = launcher::test_support::WrittenOutRow(channel);
   if (!row) ADD_FAILURE() << "no row written out for channel " << channel;
   return row;
 }
 
 // Hiding a window takes a while under Wine without a window manager.
 inline bool WaitForVisibility(HWND window, bool visible) {
-  formtest::PumpUntil([&] { return (IsWindowVisible(window) != FALSE) == visible; });
+  app::test_support::PumpUntil([&] { return (IsWindowVisible(window) != FALSE) == visible; });
   return (IsWindowVisible(window) != FALSE) == visible;
 }
 
@@ -79,7 +79,7 @@ inline void LauncherInFront(LaunchBaseline& baseline) {
   baseline.launcherNavigations = StandIn(Form1->WebBrowser1).Navigations().size();
   baseline.launcherStops = StandIn(Form1->WebBrowser1).StopCount();
   baseline.gameNavigations = StandIn(Form2->WebBrowser1).Navigations().size();
-  baseline.errors = formtest::ReportedErrors().size();
+  baseline.errors = app::test_support::ReportedErrors().size();
 }
 
-}  // namespace launchertest
+}  // namespace launcher::test_support

@@ -45,7 +45,7 @@ TEST(Channel9, F5BeforeAGameLeavesTheLoginPageAlone) {
 
   PostKey(run.Launcher(), VK_F5);
   // Absence is observed over a window longer than the first load took.
-  const test_support::Deadline watchedUntil(std::chrono::seconds(5));
+  const support::Deadline watchedUntil(std::chrono::seconds(5));
   bool requestedAgain = false;
   while (!requestedAgain && !watchedUntil.Passed()) {
     requestedAgain = portal.Count("GET", loginPath) > before + 1;

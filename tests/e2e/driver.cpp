@@ -10,6 +10,8 @@
 #include <utility>
 
 #include "tests/support/deadline.h"
+#include "toolkit/dc_owners.h"
+#include "toolkit/handle_owner.h"
 #include "toolkit/tray_icon.h"
 
 namespace e2e {
@@ -55,63 +57,6 @@ BOOL CALLBACK CollectTopLevel(HWND window, LPARAM param) {
   return TRUE;
 }
 
-// The screen's device context, released on every path.
-class ScreenDc {
- public:
-  ScreenDc() : dc_(GetDC(nullptr)) {
-    if (dc_ == nullptr) throw DriverError("GetDC of the screen failed");
-  }
-  ~ScreenDc() { ReleaseDC(nullptr, dc_); }
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-  HDC Get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
-// A memory device context compatible with another one.
-class MemoryDc {
- public:
-  explicit MemoryDc(HDC compatible) : dc_(CreateCompatibleDC(compatible)) {
-    if (dc_ == nullptr) throw DriverError("CreateCompatibleDC failed");
-  }
-  ~MemoryDc() { DeleteDC(dc_); }
-  MemoryDc(const MemoryDc&) = delete;
-  MemoryDc& operator=(const MemoryDc&) = delete;
-  HDC Get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
-
-class GdiBitmap {
- public:
-  explicit GdiBitmap(HBITMAP bitmap) : bitmap_(bitmap) {}
-  ~GdiBitmap() {
-    if (bitmap_ != nullptr) DeleteObject(bitmap_);
-  }
-  GdiBitmap(const GdiBitmap&) = delete;
-  GdiBitmap& operator=(const GdiBitmap&) = delete;
-  HBITMAP Get() const { return bitmap_; }
-
- private:
-  HBITMAP bitmap_;
-};
-
-// Selects an object into a device context for the lifetime of the owner.
-class Selection {
- public:
-  Selection(HDC dc, HGDIOBJ object) : dc_(dc), previous_(SelectObject(dc, object)) {}
-  ~Selection() { SelectObject(dc_, previous_); }
-  Selection(const Selection&) = delete;
-  Selection& operator=(const Selection&) = delete;
-
- private:
-  HDC dc_;
-  HGDIOBJ previous_;
-};
-
 LPARAM KeyData(UINT virtualKey, bool release) {
   auto scanCode = static_cast<LPARAM>(MapVirtualKeyW(virtualKey, MAPVK_VK_TO_VSC));
   LPARAM data = 1 | (scanCode << 16);
@@ -131,29 +76,11 @@ std::string Narrow(const std::wstring& text) {
   return out;
 }
 
-// ---- UniqueHandle ----
-
-UniqueHandle& UniqueHandle::operator=(UniqueHandle&& other) noexcept {
-  if (this != &other) Reset(other.Release());
-  return *this;
-}
-
-HANDLE UniqueHandle::Release() {
-  HANDLE handle = handle_;
-  handle_ = nullptr;
-  return handle;
-}
-
-void UniqueHandle::Reset(HANDLE handle) {
-  if (handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  handle_ = handle;
-}
-
 // ---- Waiting ----
 
 bool PollUntil(const std::function<bool()>& condition, Millis timeout) {
-  return test_support::WaitUntil(condition, timeout,
-                                 [](Millis) { std::this_thread::sleep_for(kPollStep); });
+  return support::WaitUntil(condition, timeout,
+                            [](Millis) { std::this_thread::sleep_for(kPollStep); });
 }
 
 void WaitUntil(const std::function<bool()>& condition, Millis timeout, const std::string& what) {
@@ -552,7 +479,7 @@ std::optional<RECT> TrayIconWatch::ShownRect() const {
 // ---- Screen ----
 
 COLORREF ScreenPixel(POINT screen) {
-  ScreenDc dc;
+  tk::WindowDc dc(nullptr);
   COLORREF colour = GetPixel(dc.Get(), screen.x, screen.y);
   if (colour == CLR_INVALID) {
     throw DriverError("GetPixel of the screen at (" + std::to_string(screen.x) + "," +
@@ -566,8 +493,9 @@ ScreenImage ScreenImage::Capture(const RECT& area) {
   image.width_ = area.right - area.left;
   image.height_ = area.bottom - area.top;
   if (image.width_ <= 0 || image.height_ <= 0) return image;
-  ScreenDc screen;
-  MemoryDc memory(screen.Get());
+  tk::WindowDc screen(nullptr);
+  tk::MemoryDc memory(CreateCompatibleDC(screen.Get()));
+  if (!memory) throw DriverError("CreateCompatibleDC failed");
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
   info.bmiHeader.biWidth = image.width_;
@@ -576,10 +504,11 @@ ScreenImage ScreenImage::Capture(const RECT& area) {
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  GdiBitmap bitmap(CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  if (bitmap.Get() == nullptr || bits == nullptr) throw DriverError("CreateDIBSection failed");
+  tk::GdiObject<HBITMAP> bitmap(
+      CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap || bits == nullptr) throw DriverError("CreateDIBSection failed");
   {
-    Selection selected(memory.Get(), bitmap.Get());
+    tk::SelectedObject selected(memory.Get(), bitmap.Get());
     if (BitBlt(memory.Get(), 0, 0, image.width_, image.height_, screen.Get(), area.left, area.top,
                SRCCOPY | CAPTUREBLT) == FALSE) {
       throw DriverError(LastErrorText("BitBlt from the screen"));

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/handle_owner.h"
+
 namespace e2e {
 
 using Millis = std::chrono::milliseconds;
@@ -26,23 +28,7 @@ class DriverError : public std::runtime_error {
 // UTF-8 for failure messages.
 std::string Narrow(const std::wstring& text);
 
-class UniqueHandle {
- public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-  ~UniqueHandle() { Reset(); }
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(other.Release()) {}
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept;
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
-
-  HANDLE Get() const { return handle_; }
-  HANDLE Release();
-  void Reset(HANDLE handle = nullptr);
-
- private:
-  HANDLE handle_ = nullptr;
-};
+using UniqueHandle = tk::KernelHandle;
 
 // Polls `condition` until it holds; false when the deadline passes first.
 bool PollUntil(const std::function<bool()>& condition, Millis timeout);

@@ -294,7 +294,7 @@ DWORD RunToEnd(const std::wstring& commandLine) {
   }
   ResumeThread(thread.Get());
 
-  const test_support::Deadline deadline(kInstallTimeout);
+  const support::Deadline deadline(kInstallTimeout);
   for (;;) {
     const Millis left = deadline.Left();
     DWORD message = 0;

@@ -1,6 +1,6 @@
 #include "tests/support/deadline.h"
 
-namespace test_support {
+namespace support {
 
 Deadline::Deadline(Millis timeout) : at_(std::chrono::steady_clock::now() + timeout) {}
 
@@ -24,4 +24,4 @@ bool WaitUntil(const std::function<bool()>& done, Millis timeout,
   }
 }
 
-}  // namespace test_support
+}  // namespace support

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <functional>
 
-namespace test_support {
+namespace support {
 
 using Millis = std::chrono::milliseconds;
 
@@ -27,4 +27,4 @@ class Deadline {
 bool WaitUntil(const std::function<bool()>& done, Millis timeout,
                const std::function<void(Millis left)>& between);
 
-}  // namespace test_support
+}  // namespace support

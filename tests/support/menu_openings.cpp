@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace test_support {
+namespace support {
 
 namespace {
 
@@ -50,4 +50,4 @@ LRESULT CALLBACK MenuOpenings::Hook(int code, WPARAM wParam, LPARAM lParam) noex
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
-}  // namespace test_support
+}  // namespace support

@@ -7,7 +7,7 @@
 
 #include <functional>
 
-namespace test_support {
+namespace support {
 
 // While it lives, `opened` is called with each popup menu (not a window's
 // system menu) that opens on the constructing thread, before its owner hears
@@ -25,4 +25,4 @@ class MenuOpenings {
   std::function<void(HMENU)> opened_;
 };
 
-}  // namespace test_support
+}  // namespace support

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace test_support {
+namespace support {
 
 namespace {
 
@@ -34,4 +34,4 @@ bool PumpUntil(const std::function<bool()>& done, Millis timeout) {
   });
 }
 
-}  // namespace test_support
+}  // namespace support

@@ -5,7 +5,7 @@
 
 #include "tests/support/deadline.h"
 
-namespace test_support {
+namespace support {
 
 // Handles every message already queued for this thread.
 void PumpPending();
@@ -17,4 +17,4 @@ void WaitForMessage(Millis atMost);
 // done() is asked after each round of messages. True when it held.
 bool PumpUntil(const std::function<bool()>& done, Millis timeout);
 
-}  // namespace test_support
+}  // namespace support

@@ -3,17 +3,13 @@
 #include <windows.h>
 #include <wininet.h>
 
-#include <memory>
 #include <stdexcept>
 
-namespace test_support {
+#include "toolkit/handle_owner.h"
+
+namespace support {
 
 namespace {
-
-struct HandleCloser {
-  void operator()(HANDLE handle) const { CloseHandle(handle); }
-};
-using FileOwner = std::unique_ptr<void, HandleCloser>;
 
 std::runtime_error Failed(const char* what) {
   return std::runtime_error(std::string(what) + " failed, error " + std::to_string(GetLastError()));
@@ -28,11 +24,11 @@ void CommitUrlCacheEntry(const std::string& url, const std::string& extension,
     throw Failed("CreateUrlCacheEntry");
   }
   {
-    FileOwner file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                               FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.get() == INVALID_HANDLE_VALUE) throw Failed("CreateFile");
+    tk::KernelHandle file(CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) throw Failed("CreateFile");
     DWORD written = 0;
-    if (WriteFile(file.get(), body.data(), static_cast<DWORD>(body.size()), &written, nullptr) ==
+    if (WriteFile(file.Get(), body.data(), static_cast<DWORD>(body.size()), &written, nullptr) ==
         FALSE) {
       throw Failed("WriteFile");
     }
@@ -52,4 +48,4 @@ bool InUrlCache(const std::string& url) {
   return GetLastError() != ERROR_FILE_NOT_FOUND;
 }
 
-}  // namespace test_support
+}  // namespace support

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace test_support {
+namespace support {
 
 // One committed entry: a body file of `extension` holding `body`, and the
 // response headers `header` (none when empty). Throws std::runtime_error
@@ -16,4 +16,4 @@ void CommitUrlCacheEntry(const std::string& url, const std::string& extension,
 // Whether the cache holds an entry for `url`.
 bool InUrlCache(const std::string& url);
 
-}  // namespace test_support
+}  // namespace support

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-namespace test_support {
+namespace support {
 
 namespace {
 
@@ -71,4 +71,4 @@ LRESULT CALLBACK WorkWindow::Proc(HWND window, UINT msg, WPARAM wParam, LPARAM l
   return DefWindowProcW(window, msg, wParam, lParam);
 }
 
-}  // namespace test_support
+}  // namespace support

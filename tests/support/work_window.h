@@ -8,7 +8,7 @@
 #include <deque>
 #include <functional>
 
-namespace test_support {
+namespace support {
 
 class WorkWindow {
  public:
@@ -36,4 +36,4 @@ class WorkWindow {
   std::function<void()> timed_;
 };
 
-}  // namespace test_support
+}  // namespace support

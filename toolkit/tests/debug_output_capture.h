@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-namespace tk::testing {
+namespace tk::test_support {
 
 class DebugOutputCapture {
  public:
@@ -71,4 +71,4 @@ inline std::vector<std::wstring> NumbersIn(const std::wstring& text) {
   return numbers;
 }
 
-}  // namespace tk::testing
+}  // namespace tk::test_support

@@ -18,8 +18,8 @@
 namespace tk {
 namespace {
 
-using testing::NoApplication;
-using testing::RecordingApplication;
+using test_support::NoApplication;
+using test_support::RecordingApplication;
 
 constexpr UINT kFail = WM_APP + 7;
 constexpr wchar_t kFailure[] = L"handler failed";
@@ -51,22 +51,22 @@ TEST(ExceptionBoundary, WhenTheDisplayRaisesTooTheFirstFailureGoesToTheDebuggerO
   RecordingApplication application;
   application.FailDisplay();
   FailingPanel panel(nullptr);
-  testing::DebugOutputCapture output;
+  test_support::DebugOutputCapture output;
 
   SendMessageW(panel.Handle(), kFail, 0, 0);
 
   EXPECT_EQ(application.Reports().size(), 1U);
-  EXPECT_EQ(testing::DebugOutputCapture::Mentioning(kFailure).size(), 1U);
+  EXPECT_EQ(test_support::DebugOutputCapture::Mentioning(kFailure).size(), 1U);
 }
 
 TEST(ExceptionBoundary, WithoutAnApplicationTheFailureGoesToTheDebuggerOutput) {
   NoApplication none;
   FailingPanel panel(nullptr);
-  testing::DebugOutputCapture output;
+  test_support::DebugOutputCapture output;
 
   SendMessageW(panel.Handle(), kFail, 0, 0);
 
-  EXPECT_EQ(testing::DebugOutputCapture::Mentioning(kFailure).size(), 1U);
+  EXPECT_EQ(test_support::DebugOutputCapture::Mentioning(kFailure).size(), 1U);
 }
 
 class FailingHandlers {

@@ -13,9 +13,9 @@
 namespace tk {
 namespace {
 
-using testing::MakeBmp24;
-using testing::MakeBmp8;
-using testing::MakeSolidBmp24;
+using test_support::MakeBmp24;
+using test_support::MakeBmp8;
+using test_support::MakeSolidBmp24;
 
 // The colours of the test executable's "Bitmap_1" (see graphics_test_bitmaps.py).
 COLORREF TileColour(int x, int y) {
@@ -160,14 +160,14 @@ TEST(TBitmap, RefusesDamagedBmpFilesWithAMessageAndKeepsThePicture) {
     EXPECT_EQ(bitmap.Pixel(0, 0), RGB(9, 9, 9));
   }
   std::vector<uint8_t> longTable = MakeBmp8(2, 2, kPalette, PaletteIndex);
-  testing::PutU32(longTable, 46, 257);
+  test_support::PutU32(longTable, 46, 257);
   TBitmap bitmap;
   EXPECT_THROW(bitmap.LoadFromBmpBytes(longTable), Exception);
 }
 
 TEST(TBitmap, TrueColourFileListingColoursIsRead) {
   std::vector<uint8_t> bytes = MakeSolidBmp24(2, 2, RGB(4, 5, 6));
-  testing::PutU32(bytes, 46, 1000000);  // a count of colours with no list behind it
+  test_support::PutU32(bytes, 46, 1000000);  // a count of colours with no list behind it
   TBitmap bitmap;
   bitmap.LoadFromBmpBytes(bytes);
   ExpectPixels(bitmap, 2, 2, [](int, int) { return RGB(4, 5, 6); });

@@ -14,14 +14,14 @@
 namespace tk {
 namespace {
 
-using testing::MakePng;
-using testing::MakeSolidBmp24;
-using testing::MemoryResources;
-using testing::PointParam;
-using testing::Rgba;
-using testing::ScreenPixel;
+using test_support::MakePng;
+using test_support::MakeSolidBmp24;
+using test_support::MemoryResources;
+using test_support::PointParam;
+using test_support::Rgba;
+using test_support::ScreenPixel;
 
-constexpr COLORREF kParent = static_cast<COLORREF>(testing::ScreenFormTest::kColor);
+constexpr COLORREF kParent = static_cast<COLORREF>(test_support::ScreenFormTest::kColor);
 
 // What source-over blending of a straight-alpha pixel onto kParent gives.
 COLORREF Blended(Rgba p) {
@@ -42,7 +42,7 @@ COLORREF Blended(Rgba p) {
   return ::testing::AssertionSuccess();
 }
 
-class ImageOnForm : public testing::ScreenFormTest {
+class ImageOnForm : public test_support::ScreenFormTest {
  protected:
   TImage* AddImage(int left, int top, int width, int height) {
     return Add<TImage>(left, top, width, height);
@@ -111,7 +111,7 @@ TEST_F(ImageOnForm, StretchFillsTheControl) {
 
 TEST_F(ImageOnForm, BitmapIsOpaqueUnlessTransparent) {
   TImage* image = AddImage(10, 10, 20, 20);
-  image->Picture().LoadFromBytes(testing::MakeBmp24(
+  image->Picture().LoadFromBytes(test_support::MakeBmp24(
       2, 2, [](int x, int y) { return x == 0 && y == 1 ? RGB(0, 255, 0) : RGB(255, 255, 255); }));
   EXPECT_EQ(At(*image, 0, 1), RGB(0, 255, 0));
   EXPECT_EQ(At(*image, 1, 0), RGB(255, 255, 255));

@@ -14,11 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/dc_owners.h"
 #include "toolkit/exception.h"
 #include "toolkit/forms.h"
 #include "toolkit/layout.h"
 
-namespace tk::testing {
+namespace tk::test_support {
 
 inline void PutU16(std::vector<uint8_t>& out, size_t at, uint32_t v) {
   out[at] = static_cast<uint8_t>(v);
@@ -166,10 +167,8 @@ inline void FlushDrawing() {
 // context (a window's own DC reads nothing back under Wine).
 inline COLORREF ScreenPixel(POINT screen) {
   FlushDrawing();
-  HDC dc = GetDC(nullptr);
-  COLORREF c = GetPixel(dc, screen.x, screen.y);
-  ReleaseDC(nullptr, dc);
-  return c;
+  const WindowDc dc(nullptr);
+  return GetPixel(dc.Get(), screen.x, screen.y);
 }
 
 // A borderless top-level form built in code, shown on top of everything at a
@@ -242,4 +241,4 @@ inline LPARAM PointParam(int x, int y) {
                     static_cast<WORD>(static_cast<int16_t>(y)));
 }
 
-}  // namespace tk::testing
+}  // namespace tk::test_support

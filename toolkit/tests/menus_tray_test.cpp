@@ -22,8 +22,10 @@
 #include "tests/support/menu_openings.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/work_window.h"
+#include "toolkit/dc_owners.h"
 #include "toolkit/forms.h"
 #include "toolkit/graphics.h"
+#include "toolkit/handle_owner.h"
 #include "toolkit/layout.h"
 #include "toolkit/menus.h"
 #include "toolkit/standard_classes.h"
@@ -221,8 +223,8 @@ class MenuDriver {
     }
   }
 
-  test_support::WorkWindow work_;
-  test_support::MenuOpenings openings_;
+  support::WorkWindow work_;
+  support::MenuOpenings openings_;
   MenuAction action_ = MenuAction::kEscape;
   int steps_ = 0;
   int opened_ = 0;
@@ -386,22 +388,12 @@ Pixels ReadBitmap(HDC dc, HBITMAP bitmap, int width, int height) {
   return p;
 }
 
-struct IconDestroyer {
-  void operator()(HICON icon) const { DestroyIcon(icon); }
-};
-using IconOwner = std::unique_ptr<std::remove_pointer_t<HICON>, IconDestroyer>;
-
-struct MemoryDcDeleter {
-  void operator()(HDC dc) const { DeleteDC(dc); }
-};
-using MemoryDcOwner = std::unique_ptr<std::remove_pointer_t<HDC>, MemoryDcDeleter>;
-
 // The colour picture of the icon resource, with its alpha.
 Pixels IconPicture(const wchar_t* name) {
-  IconOwner icon(
+  IconHandle icon(
       static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_ICON, 16, 16, 0)));
   ICONINFO info{};
-  if (icon == nullptr || GetIconInfo(icon.get(), &info) == FALSE) return {};
+  if (!icon || GetIconInfo(icon.Get(), &info) == FALSE) return {};
   GdiObject<HBITMAP> color(info.hbmColor);
   GdiObject<HBITMAP> mask(info.hbmMask);
   TWindowCanvas screen(nullptr);
@@ -413,12 +405,13 @@ Pixels ScreenPixels(const RECT& r) {
   const int width = r.right - r.left;
   const int height = r.bottom - r.top;
   TWindowCanvas screen(nullptr);
-  MemoryDcOwner memory(CreateCompatibleDC(screen.Handle()));
+  MemoryDc memory(CreateCompatibleDC(screen.Handle()));
   GdiObject<HBITMAP> bitmap(CreateCompatibleBitmap(screen.Handle(), width, height));
-  HGDIOBJ old = SelectObject(memory.get(), bitmap.Get());
-  BitBlt(memory.get(), 0, 0, width, height, screen.Handle(), r.left, r.top, SRCCOPY);
-  SelectObject(memory.get(), old);
-  return ReadBitmap(memory.get(), bitmap.Get(), width, height);
+  {
+    SelectedObject selected(memory.Get(), bitmap.Get());
+    BitBlt(memory.Get(), 0, 0, width, height, screen.Handle(), r.left, r.top, SRCCOPY);
+  }
+  return ReadBitmap(memory.Get(), bitmap.Get(), width, height);
 }
 
 // Whether every opaque pixel of the picture shows unchanged somewhere in the
@@ -441,7 +434,7 @@ bool ShowsPicture(const Pixels& screen, const Pixels& picture) {
 }
 
 bool WaitFor(const std::function<bool()>& done) {
-  return test_support::PumpUntil(done, test_support::Millis(5000));
+  return support::PumpUntil(done, support::Millis(5000));
 }
 
 void Notify(TTrayIcon* tray, UINT mouseMessage) {

@@ -38,9 +38,9 @@ class FailingPanel : public TPanel {
   }
 };
 
-using testing::RecordingApplication;
+using test_support::RecordingApplication;
 
-using PaintFailure = testing::ScreenFormTest;
+using PaintFailure = test_support::ScreenFormTest;
 
 TEST_F(PaintFailure, APaintThatRaisesEndsValidatedIsShownOnceAndTheLoopGoesOn) {
   RecordingApplication application;

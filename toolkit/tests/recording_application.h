@@ -7,7 +7,7 @@
 
 #include "toolkit/application.h"
 
-namespace tk::testing {
+namespace tk::test_support {
 
 struct ErrorReport {
   TObject* sender;
@@ -60,4 +60,4 @@ class NoApplication {
   TApplication* previous_;
 };
 
-}  // namespace tk::testing
+}  // namespace tk::test_support
