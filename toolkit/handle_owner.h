@@ -52,43 +52,27 @@ struct KernelHandleTraits {
 };
 using KernelHandle = UniqueHandle<KernelHandleTraits>;
 
-// Icons and cursors loaded or created by this process (not shared ones).
-struct IconTraits {
-  using Handle = HICON;
-  static Handle Empty() { return nullptr; }
-  static bool Valid(Handle handle) { return handle != nullptr; }
-  static void Free(Handle handle) { DestroyIcon(handle); }
-};
-using IconHandle = UniqueHandle<IconTraits>;
-
-// Pens, brushes, fonts, bitmaps and regions, typed so that Get() needs no cast.
-template <typename H>
-struct GdiObjectTraits {
+// Handles for which null is empty, freed by one function of the system.
+template <typename H, auto FreeFunction>
+struct NullEmptyTraits {
   using Handle = H;
   static Handle Empty() { return nullptr; }
   static bool Valid(Handle handle) { return handle != nullptr; }
-  static void Free(Handle handle) { DeleteObject(handle); }
+  static void Free(Handle handle) { FreeFunction(handle); }
 };
+
+// Icons and cursors loaded or created by this process (not shared ones).
+using IconHandle = UniqueHandle<NullEmptyTraits<HICON, &DestroyIcon>>;
+
+// Pens, brushes, fonts, bitmaps and regions, typed so that Get() needs no cast.
 template <typename H>
-using GdiObject = UniqueHandle<GdiObjectTraits<H>>;
+using GdiObject = UniqueHandle<NullEmptyTraits<H, &DeleteObject>>;
 
 // Device contexts made by CreateCompatibleDC or CreateDC. A window's own DC is
 // released, not deleted: see WindowDc.
-struct MemoryDcTraits {
-  using Handle = HDC;
-  static Handle Empty() { return nullptr; }
-  static bool Valid(Handle handle) { return handle != nullptr; }
-  static void Free(Handle handle) { DeleteDC(handle); }
-};
-using MemoryDc = UniqueHandle<MemoryDcTraits>;
+using MemoryDc = UniqueHandle<NullEmptyTraits<HDC, &DeleteDC>>;
 
 // Windows created outside the toolkit's controls (which destroy their own).
-struct WindowTraits {
-  using Handle = HWND;
-  static Handle Empty() { return nullptr; }
-  static bool Valid(Handle handle) { return handle != nullptr; }
-  static void Free(Handle handle) { DestroyWindow(handle); }
-};
-using WindowHandle = UniqueHandle<WindowTraits>;
+using WindowHandle = UniqueHandle<NullEmptyTraits<HWND, &DestroyWindow>>;
 
 }  // namespace tk
