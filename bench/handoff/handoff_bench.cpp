@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "bench/common/guarded_main.h"
 #include "browser/browser_host.h"
 #include "browser/ole_browser_host.h"
 #include "browser/ole_variant.h"
@@ -223,12 +224,5 @@ std::unique_ptr<BrowserHost> CreateBrowserHost(HWND parent, BrowserEventSink& si
 }  // namespace browser
 
 int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "handoff_bench: %s\n", e.what());
-  } catch (const tk::Exception& e) {
-    std::fprintf(stderr, "handoff_bench: %ls\n", e.Message().c_str());
-  }
-  return 1;
+  return bench::RunGuarded("handoff_bench", &Run, argc, argv);
 }

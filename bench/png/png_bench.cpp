@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/common/alternating.h"
+#include "bench/common/guarded_main.h"
 #include "toolkit/png/png_decoder.h"
 
 namespace {
@@ -172,13 +173,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& error) {
-    std::fprintf(stderr, "png_bench: %s\n", error.what());
-    return 1;
-  } catch (const tk::Exception& error) {
-    std::fprintf(stderr, "png_bench: %ls\n", error.Message().c_str());
-    return 1;
-  }
+  return bench::RunGuarded("png_bench", &Run, argc, argv);
 }

@@ -19,6 +19,7 @@
 
 #include "bench/common/alternating.h"
 #include "bench/common/count_options.h"
+#include "bench/common/guarded_main.h"
 #include "cache/purge.h"
 #include "cache/wininet_url_cache.h"
 #include "tests/support/url_cache_entries.h"
@@ -128,10 +129,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "purge_bench: %s\n", e.what());
-    return 1;
-  }
+  return bench::RunGuarded("purge_bench", &Run, argc, argv);
 }

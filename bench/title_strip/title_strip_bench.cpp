@@ -20,6 +20,7 @@
 #include "app/startup.h"
 #include "bench/common/alternating.h"
 #include "bench/common/count_options.h"
+#include "bench/common/guarded_main.h"
 #include "game/game_form.h"
 #include "game/title_strip.h"
 #include "toolkit/application.h"
@@ -165,12 +166,5 @@ int Run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  try {
-    return Run(argc, argv);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "title_strip_bench: %s\n", e.what());
-  } catch (const tk::Exception& e) {
-    std::fprintf(stderr, "title_strip_bench: %ls\n", e.Message().c_str());
-  }
-  return 1;
+  return bench::RunGuarded("title_strip_bench", &Run, argc, argv);
 }
