@@ -1,7 +1,5 @@
 #include "app/startup.h"
 
-#include <windows.h>
-
 #include <memory>
 
 #include "app/document_mode.h"
@@ -10,6 +8,8 @@
 #include "game/game_form.h"
 #include "launcher/enter_form.h"
 #include "toolkit/application.h"
+#include "toolkit/error_box.h"
+#include "toolkit/exception_text.h"
 
 namespace app {
 
@@ -19,8 +19,7 @@ void ShowStartupError(const tk::Exception& error) {
   if (tk::Application != nullptr) {
     tk::Application->ShowException(error);
   } else {
-    std::wstring text = tk::ExceptionDisplayText(error.Message());
-    MessageBoxW(nullptr, text.c_str(), nullptr, MB_OK | MB_ICONERROR);
+    tk::ShowErrorBox(error, nullptr);
   }
 }
 
@@ -43,15 +42,8 @@ int RunProgram() {
     tk::Application = application.get();
     CreateWindows();
     tk::Application->Run();
-  } catch (const tk::Exception& error) {
-    ShowStartupError(error);
   } catch (...) {
-    // Anything not of the toolkit's own classes carries no text for the user.
-    try {
-      throw tk::Exception(L"");
-    } catch (const tk::Exception& error) {
-      ShowStartupError(error);
-    }
+    ShowStartupError(tk::CurrentExceptionForDisplay());
   }
   application.reset();
   tk::Application = nullptr;

@@ -9,9 +9,10 @@ bool IsCtrlN(const FilterMessage& msg, FilterFacts& facts) {
 }
 
 // Backspace and the arrows stay out of the browser's accelerators; the page
-// already has them from the dialog handling.
+// already has them from the dialog handling. F5 is the window's own reload:
+// the control's would load the page a second time.
 bool MayTranslate(std::uintptr_t key) {
-  return key != kVkBack && key != kVkLeft && key != kVkRight;
+  return key != kVkBack && key != kVkLeft && key != kVkRight && key != kVkF5;
 }
 
 }  // namespace
@@ -31,9 +32,10 @@ FilterDecision DecideGameMessage(const FilterMessage& msg, bool handled, FilterF
     if (d.handled) {
       const bool cached = facts.InPlaceObjectSet();
       d.fetchInPlaceObject = !cached && !facts.BrowserBusy();
-      // Every later key goes through the accelerators too, so that copy and
-      // paste work in the page's fields.
-      d.translateAccelerator = (cached || d.fetchInPlaceObject) && MayTranslate(msg.wParam);
+      // Only the call that fills the object translates. Every key has already
+      // reached the page through the dialog handling, so a cached object's
+      // accelerators would act on it a second time.
+      d.translateAccelerator = d.fetchInPlaceObject && MayTranslate(msg.wParam);
     }
   }
 

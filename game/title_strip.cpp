@@ -9,13 +9,13 @@ std::vector<TileRect> TitleStripTiles(std::int32_t tileWidth, std::int32_t clien
 }
 
 bool TitlePaintDue(std::int32_t& lastPaintTick, std::uint32_t now) {
-  // Signed comparison of `last >= now + 1000` skips every painting from about
-  // 24.9 days of uptime until the wrap; the unsigned distance does not.
+  // A signed comparison of `last >= now + 1000` skips every painting once the
+  // stored tick is 2^31 ms old; the unsigned distance does not.
   constexpr std::uint32_t kMinLead = 1000;
-  constexpr std::uint32_t kHalfRange = 0x80000000u;
+  constexpr std::uint32_t kLongestLead = 60000;
   const std::uint32_t last = static_cast<std::uint32_t>(lastPaintTick);
   const std::uint32_t lead = last - now;
-  if (last != 0 && lead >= kMinLead && lead < kHalfRange) return false;
+  if (last != 0 && lead >= kMinLead && lead < kLongestLead) return false;
   lastPaintTick = static_cast<std::int32_t>(now);
   return true;
 }

@@ -44,12 +44,13 @@ std::vector<TileRect> TitleStripTiles(std::int32_t tileWidth, std::int32_t clien
 // The tick guard of the title painting. Returns whether this paint message is
 // served and, if so, stores `now` in `lastPaintTick`.
 //
-// Skipped only when the stored tick reads 1000 ms or more ahead of `now` by
-// modular distance (under 2^31); a stored tick at or behind `now`, across the
-// counter's wrap at 2^32 included, is served. A stored 0 is always served: it
-// is the value before the first painting, and after 2^31 ms of uptime it
-// would read as ahead. A tick more than 2^31 ms old reads as ahead too; with a
-// 32-bit counter that cannot be told apart.
+// The tick count only moves forward, so the time since the last painting is
+// the unsigned difference `now - last`, whatever the counter's wrap did in
+// between. A stored tick reads as ahead of `now` only when that difference
+// lies within a minute below 2^32: then a lead of 1000 ms or more is skipped.
+// Anything else is elapsed time and is served, so a tick left stale by weeks
+// in the tray does not stop the painting. A stored 0 is always served: it is
+// the value before the first painting.
 bool TitlePaintDue(std::int32_t& lastPaintTick, std::uint32_t now);
 
 }  // namespace game

@@ -101,6 +101,9 @@ void TForm1::HandOff(launcher::LaunchEvent event, launcher::LaunchRule rule, VAR
                      VARIANT* Headers) {
   launcher::LaunchMatch match = launcher::MatchLaunchUrl(rule, browser::VariantToNarrow(*URL));
   if (!match.matched) return;
+  // A game window whose creation failed cannot take the game; this page keeps
+  // loading inside the start-up error's box.
+  if (Form2 == nullptr) return;
   for (launcher::LaunchStep step : launcher::LaunchSteps(event, rule)) {
     switch (step) {
       case launcher::lsNavigateBlank:

@@ -1,5 +1,6 @@
 #include "toolkit/application.h"
 
+#include "toolkit/error_box.h"
 #include "toolkit/exception_boundary.h"
 #include "toolkit/forms.h"
 
@@ -21,20 +22,18 @@ void TApplication::Initialize() {
 }
 
 std::wstring TApplication::Title() const {
-  wchar_t path[MAX_PATH] = {};
-  GetModuleFileNameW(nullptr, path, MAX_PATH);
-  return TitleFromModulePath(path);
+  return ExecutableTitle();
 }
 
 void TApplication::AdoptForm(TForm* form) {
-  if (mainForm_ == nullptr) {
-    mainForm_ = form;
-    // A form builds its window in its constructor, before it is known to be
-    // the main one: the taskbar button is given to the window here.
-    if (MainFormOnTaskBar && form->HandleAllocated()) form->ShowOnTaskBar();
-  }
+  const bool becomesMain = mainForm_ == nullptr;
+  // A form builds its window in its constructor, before it is known to be the
+  // main one: the taskbar button is given to the window here.
+  if (becomesMain && MainFormOnTaskBar && form->HandleAllocated()) form->ShowOnTaskBar();
   form->DoCreate();
   if (form->VisibleAtCreation()) form->Show();
+  // Only now: a form whose first show fails is freed by CreateForm.
+  if (becomesMain) mainForm_ = form;
 }
 
 void TApplication::Run() {
@@ -82,13 +81,13 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ShowException(const Exception& error) {
-  std::wstring text = ExceptionDisplayText(error.Message());
-  std::wstring title = Title();
-  HWND owner = nullptr;
-  if (mainForm_ != nullptr && mainForm_->HandleAllocated() && mainForm_->Visible()) {
+  // Over the window in front, the launcher or the game window alike.
+  HWND owner = GetActiveWindow();
+  if (owner == nullptr && mainForm_ != nullptr && mainForm_->HandleAllocated() &&
+      mainForm_->Visible()) {
     owner = mainForm_->Handle();
   }
-  MessageBoxW(owner, text.c_str(), title.c_str(), MB_OK | MB_ICONERROR);
+  ShowErrorBox(error, owner);
 }
 
 void TApplication::Report(TObject* sender, const Exception& error) {
@@ -104,13 +103,8 @@ void TApplication::HandleException(TObject* sender) {
     throw;
   } catch (const EAbort&) {
     // The silent exception shows nothing.
-  } catch (const Exception& error) {
-    Report(sender, error);
-  } catch (const std::bad_alloc&) {
-    Report(sender, EOutOfResources(L"Out of memory"));
   } catch (...) {
-    // A foreign exception carries no text the user could read.
-    Report(sender, Exception(L""));
+    Report(sender, CurrentExceptionForDisplay());
   }
 }
 

@@ -26,6 +26,7 @@ TComponent::~TComponent() {
 void TComponent::Destroying() {
   if (destroying_) return;
   destroying_ = true;
+  EnteredDestroyingState();
   for (TComponent* component : components_) component->Destroying();
 }
 

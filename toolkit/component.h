@@ -38,6 +38,12 @@ class TComponent : public TObject {
   // Called once the whole layout has been applied.
   virtual void Loaded() {}
 
+ protected:
+  // Called once, as this component enters the destroying state. The game's
+  // exit ends the process from there without freeing anything, so what must
+  // not outlive the process (an icon in the shell) is let go here.
+  virtual void EnteredDestroyingState() {}
+
  private:
   void InsertComponent(TComponent* component);
   void RemoveComponent(TComponent* component);

@@ -42,4 +42,10 @@ class EOutOfResources : public Exception {
   using Exception::Exception;
 };
 
+// What a failed allocation is shown as, wherever it is caught.
+class EOutOfMemory : public Exception {
+ public:
+  EOutOfMemory() : Exception(L"Out of memory") {}
+};
+
 }  // namespace tk

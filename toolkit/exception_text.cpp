@@ -1,10 +1,25 @@
 #include "toolkit/exception_text.h"
 
+#include <new>
+
 namespace tk {
 
 std::wstring ExceptionDisplayText(const std::wstring& message) {
   if (message.empty() || message.back() <= L'.') return message;
   return message + L".";
+}
+
+Exception CurrentExceptionForDisplay() {
+  try {
+    throw;
+  } catch (const Exception& error) {
+    return error;
+  } catch (const std::bad_alloc&) {
+    return EOutOfMemory();
+  } catch (...) {
+    // Its text, if any, is not written for the user.
+    return Exception(L"");
+  }
 }
 
 std::wstring TitleFromModulePath(const std::wstring& path) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "toolkit/application.h"
+#include "toolkit/disabled_windows.h"
 #include "toolkit/exception.h"
 #include "toolkit/exception_boundary.h"
 #include "toolkit/property_table.h"
@@ -45,49 +46,6 @@ DWORD StyleFor(TBorderStyle border) {
 DWORD ExStyleFor(TBorderStyle border) {
   return border == bsDialog ? WS_EX_DLGMODALFRAME : 0;
 }
-
-// The other windows of the thread, disabled while a modal form runs and
-// enabled again when this goes, however the modal run ends.
-class DisabledWindows {
- public:
-  explicit DisabledWindows(HWND keep) : keep_(keep) {
-    EnumThreadWindows(GetCurrentThreadId(), &DisableOne, reinterpret_cast<LPARAM>(this));
-    if (failed_) {
-      EnableAll();
-      throw EOutOfResources(L"Out of memory");
-    }
-  }
-  ~DisabledWindows() { EnableAll(); }
-  DisabledWindows(const DisabledWindows&) = delete;
-  DisabledWindows& operator=(const DisabledWindows&) = delete;
-
- private:
-  // Called by the system: must not throw. A window is disabled only once it
-  // is on the list that enables it again.
-  static BOOL CALLBACK DisableOne(HWND hwnd, LPARAM param) noexcept {
-    auto* self = reinterpret_cast<DisabledWindows*>(param);
-    if (hwnd == self->keep_ || IsWindowVisible(hwnd) == FALSE || IsWindowEnabled(hwnd) == FALSE) {
-      return TRUE;
-    }
-    try {
-      self->windows_.push_back(hwnd);
-    } catch (...) {
-      self->failed_ = true;
-      return FALSE;
-    }
-    EnableWindow(hwnd, FALSE);
-    return TRUE;
-  }
-
-  void EnableAll() noexcept {
-    for (HWND hwnd : windows_) EnableWindow(hwnd, TRUE);
-    windows_.clear();
-  }
-
-  HWND keep_;
-  std::vector<HWND> windows_;
-  bool failed_ = false;
-};
 
 // Up for as long as this lives.
 class RaisedFlag {

@@ -25,6 +25,12 @@ class MenuHandle {
   HMENU menu_;
 };
 
+bool ThreadIsForeground() {
+  HWND foreground = GetForegroundWindow();
+  return foreground != nullptr &&
+         GetWindowThreadProcessId(foreground, nullptr) == GetCurrentThreadId();
+}
+
 }  // namespace
 
 TMenuItem::TMenuItem(TComponent* owner) : TComponent(owner) {}
@@ -84,9 +90,11 @@ void TPopupMenu::Popup(int x, int y) {
     ++id;
   }
   HWND owner = OwnerWindow();
-  // The documented pattern for menus of background windows: be foreground
-  // while the menu is open, and let the owner take one message afterwards.
-  SetForegroundWindow(owner);
+  // The documented pattern for menus of background windows (the tray's): be
+  // foreground while the menu is open, and let the owner take one message
+  // afterwards. With a window of ours active the menu needs neither, and the
+  // step would leave the hidden owner active in its place.
+  if (!ThreadIsForeground()) SetForegroundWindow(owner);
   UINT chosen = static_cast<UINT>(
       TrackPopupMenuEx(menu.Get(), TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON,
                        x, y, owner, nullptr));

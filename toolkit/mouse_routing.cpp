@@ -45,8 +45,14 @@ TMouseButton ButtonOf(UINT msg) {
   }
 }
 
-bool IsDoubleClick(UINT msg) {
+bool IsDoubleClickMessage(UINT msg) {
   return msg == WM_LBUTTONDBLCLK || msg == WM_RBUTTONDBLCLK || msg == WM_MBUTTONDBLCLK;
+}
+
+// The double-click event is the left button's alone; a right or middle double
+// click is a press with ssDouble and nothing more.
+bool RaisesDblClick(UINT msg) {
+  return msg == WM_LBUTTONDBLCLK;
 }
 
 }  // namespace
@@ -91,10 +97,8 @@ void TWinControl::DispatchMouse(TMessage& message) {
   if (target == nullptr) {
     // The pointer is on this window's own surface.
     if (IsButtonDown(msg)) {
-      if (IsDoubleClick(msg)) {
-        shift |= ssDouble;
-        DblClick();
-      }
+      if (IsDoubleClickMessage(msg)) shift |= ssDouble;
+      if (RaisesDblClick(msg)) DblClick();
       MouseDown(ButtonOf(msg), shift, x, y);
     } else if (IsButtonUp(msg)) {
       MouseUp(ButtonOf(msg), shift, x, y);
@@ -111,9 +115,9 @@ void TWinControl::DispatchMouse(TMessage& message) {
     // A click is a left press and release on the same control; the second
     // press of a double click starts none.
     if (msg == WM_LBUTTONDOWN) clickControl_ = target;
-    if (IsDoubleClick(msg)) shift |= ssDouble;
+    if (IsDoubleClickMessage(msg)) shift |= ssDouble;
     target->MouseDown(ButtonOf(msg), shift, cx, cy);
-    if (IsDoubleClick(msg)) target->DblClick();
+    if (RaisesDblClick(msg)) target->DblClick();
   } else if (IsButtonUp(msg)) {
     bool anyHeld = (message.WParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON)) != 0;
     if (!anyHeld) {

@@ -1,7 +1,5 @@
 #include "toolkit/tray_icon.h"
 
-#include <shellapi.h>
-
 #include <utility>
 
 #include "toolkit/exception.h"
@@ -9,6 +7,7 @@
 #include "toolkit/layout.h"
 #include "toolkit/menus.h"
 #include "toolkit/property_table.h"
+#include "toolkit/shell_notify.h"
 
 namespace tk {
 
@@ -23,6 +22,10 @@ TTrayIcon::TTrayIcon(TComponent* owner) : TComponent(owner) {
 }
 
 TTrayIcon::~TTrayIcon() {
+  RemoveIcon();
+}
+
+void TTrayIcon::EnteredDestroyingState() {
   RemoveIcon();
 }
 
@@ -46,7 +49,7 @@ void TTrayIcon::LoadIcon(const std::wstring& resourceName) {
     data.uID = kIconId;
     data.uFlags = NIF_ICON;
     data.hIcon = icon_.Get();
-    if (Shell_NotifyIconW(NIM_MODIFY, &data) == FALSE) {
+    if (!NotifyShell(NIM_MODIFY, data)) {
       throw Exception(L"Cannot change the icon in the notification area");
     }
   }
@@ -61,7 +64,7 @@ void TTrayIcon::AddIcon() {
   data.uCallbackMessage = kCallbackMessage;
   data.hIcon = icon_.Get();
   lstrcpynW(data.szTip, Hint.c_str(), static_cast<int>(std::size(data.szTip)));
-  added_ = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+  added_ = NotifyShell(NIM_ADD, data);
   if (!added_) throw Exception(L"Cannot add the icon to the notification area");
 }
 
@@ -73,7 +76,7 @@ void TTrayIcon::RemoveIcon() {
   data.uID = kIconId;
   // Not checked: a restarted shell has lost the icon already, and this also
   // runs in the destructor.
-  Shell_NotifyIconW(NIM_DELETE, &data);
+  NotifyShell(NIM_DELETE, data);
   added_ = false;
 }
 

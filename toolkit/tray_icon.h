@@ -41,6 +41,9 @@ class TTrayIcon : public TComponent {
   void SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
                          LayoutContext& context) override;
 
+ protected:
+  void EnteredDestroyingState() override;
+
  private:
   void WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result, bool& handled);
   void Notify(LPARAM event);

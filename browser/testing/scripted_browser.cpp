@@ -55,7 +55,12 @@ void ScriptedBrowser::Stop() {
 
 tk::ComPtr<IDispatch> ScriptedBrowser::ApplicationObject() {
   Check(ScriptedOperation::soApplication);
+  if (application_) return application_;
   return tk::ComPtr<IDispatch>(world_->Automation().Dispatch());
+}
+
+void ScriptedBrowser::SetApplicationObject(IDispatch* application) {
+  application_ = tk::ComPtr<IDispatch>(application);
 }
 
 tk::ComPtr<IDispatch> ScriptedBrowser::Document() {

@@ -132,6 +132,10 @@ class ScriptedBrowser : public BrowserHost {
   // script's value (a counted reference the caller must release).
   void SetScriptOutcome(HRESULT status, bool objectResult);
 
+  // What the control's Application property answers from now on (a reference
+  // is taken); by default, and when null, its automation object.
+  void SetApplicationObject(IDispatch* application);
+
   void SetLocationURL(const std::wstring& url);
   void SetBusy(bool busy);
 
@@ -174,6 +178,7 @@ class ScriptedBrowser : public BrowserHost {
   int stops_ = 0;
   std::optional<bool> visible_;
   std::wstring locationUrl_;
+  tk::ComPtr<IDispatch> application_;
   bool busy_ = false;
 };
 

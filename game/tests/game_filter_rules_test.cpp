@@ -85,27 +85,29 @@ using A = FilterAction;
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyDownTest,
     ::testing::Values(
-        // Keys aimed at the page: the first one fetches the object and translates.
+        // Keys aimed at the page: the first one fetches the object and
+        // translates; later ones reach the page through the dialog handling
+        // alone, so that no accelerator acts twice.
         KeyCase{"FirstKeyFetches", KeyDown(kVkA), World{}, {true, true, true, A::faNone}},
-        KeyCase{"LaterKeyTranslates",
+        KeyCase{"LaterKeyIsNotTranslated",
                 KeyDown(kVkC),
                 With([](World& w) { w.inPlaceObjectSet = true; }),
-                {true, false, true, A::faNone}},
-        KeyCase{"TabTranslates",
+                {true, false, false, A::faNone}},
+        KeyCase{"LaterTabIsNotTranslated",
                 KeyDown(kVkTab),
                 With([](World& w) { w.inPlaceObjectSet = true; }),
-                {true, false, true, A::faNone}},
+                {true, false, false, A::faNone}},
         KeyCase{"BusyDoesNotFetch",
                 KeyDown(kVkA),
                 With([](World& w) { w.browserBusy = true; }),
                 {true, false, false, A::faNone}},
-        KeyCase{"BusyStillTranslatesWithCachedObject",
+        KeyCase{"BusyWithCachedObjectIsNotTranslated",
                 KeyDown(kVkA),
                 With([](World& w) {
                   w.browserBusy = true;
                   w.inPlaceObjectSet = true;
                 }),
-                {true, false, true, A::faNone}},
+                {true, false, false, A::faNone}},
         KeyCase{
             "BackFetchesButNoTranslate", KeyDown(kVkBack), World{}, {true, true, false, A::faNone}},
         KeyCase{"LeftNoTranslate",
@@ -135,8 +137,16 @@ INSTANTIATE_TEST_SUITE_P(
                 KeyDown(kVkReturn),
                 With([](World& w) { w.dialogResult = 0; }),
                 {false, false, false, A::faNone}},
-        // F5 reloads the game page wherever the key is aimed.
-        KeyCase{"F5InPage", KeyDown(kVkF5), World{}, {true, true, true, A::faRefreshPage}},
+        // F5 reloads the game page wherever the key is aimed, once: never
+        // through the control's accelerators as well.
+        KeyCase{"F5InPageFetchesButOnlyReloads",
+                KeyDown(kVkF5),
+                World{},
+                {true, true, false, A::faRefreshPage}},
+        KeyCase{"F5InPageWithCachedObject",
+                KeyDown(kVkF5),
+                With([](World& w) { w.inPlaceObjectSet = true; }),
+                {true, false, false, A::faRefreshPage}},
         KeyCase{"F5Elsewhere",
                 KeyDown(kVkF5),
                 With([](World& w) {

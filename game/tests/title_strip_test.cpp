@@ -98,7 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"FirstPaintAfter49Days", 0, 0xFFFFFC00u, true},
         TickCase{"SameMillisecond", 5000, 5000, true}, TickCase{"Later", 5000, 5016, true},
         TickCase{"AheadBelowASecond", 5999, 5000, true},
-        TickCase{"AheadOneSecond", 6000, 5000, false}, TickCase{"AheadALot", 900000, 5000, false},
+        TickCase{"AheadOneSecond", 6000, 5000, false},
+        TickCase{"AheadJustUnderAMinute", 64999, 5000, false},
+        // A lead of a minute or more is an old tick whose age has passed the
+        // counter's half range: elapsed time, served.
+        TickCase{"AMinuteAheadIsAnOldTick", 65000, 5000, true},
+        TickCase{"StaleAfterTwentySixDaysInTheTray", 5000, 5000 + 26u * 86400000u, true},
         TickCase{"JustBeforeSignedBoundary", kSigned - 1000 - 16, kSigned - 1000, true},
         TickCase{"AtSignedBoundary", kSigned - 1000, kSigned - 1000 + 16, true},
         TickCase{"AcrossSignedBoundary", kSigned - 8, kSigned + 8, true},
@@ -108,8 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
         TickCase{"JustAfterWrap", 0xFFFFFFFFu, 0, true},
         TickCase{"AheadAcrossWrap", 2000, 0xFFFFFF00u, false},
         TickCase{"SlightlyAheadAcrossWrap", 500, 0xFFFFFF00u, true},
-        TickCase{"LeadLargestSkipped", kSigned + 4999, 5000, false},
-        TickCase{"LeadHalfRangeServed", kSigned + 5000, 5000, true}),
+        TickCase{"StaleByHalfTheRange", kSigned + 4999, 5000, true},
+        TickCase{"StaleByMoreThanHalfTheRange", kSigned + 5000, 5000, true},
+        TickCase{"StaleAfterFortyDays", 5000, 5000 + 40u * 86400000u, true}),
     [](const ::testing::TestParamInfo<TickCase>& info) { return std::string(info.param.name); });
 
 TEST(TitlePaintDueTest, EveryPaintServedThroughBothBoundaries) {

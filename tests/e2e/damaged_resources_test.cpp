@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedStartup{"LauncherLayoutCutShort", QV_E2E_CutLayout_EXE, L"TFORM1", false},
         DamagedStartup{"LauncherLayoutEmpty", QV_E2E_EmptyLayout_EXE, L"TFORM1", false},
         DamagedStartup{"LauncherSkinCutShort", QV_E2E_CutSkin_EXE, L"LAUNCHER_CLOSE_OVER", false},
-        DamagedStartup{"GameLogoCutShort", QV_E2E_CutLogo_EXE, L"GAME_LOGO", true}),
+        DamagedStartup{"GameLogoCutShort", QV_E2E_CutLogo_EXE, L"GAME_LOGO", true},
+        DamagedStartup{"GameLayoutCutShort", QV_E2E_CutGameLayout_EXE, L"TFORM2", true}),
     [](const testing::TestParamInfo<DamagedStartup>& info) { return info.param.name; });
 
 TEST(DamagedTitleTile, ItsPaintingFailsOnceNamingThePictureAndTheGameGoesOn) {
@@ -96,6 +97,62 @@ TEST(DamagedTitleTile, ItsPaintingFailsOnceNamingThePictureAndTheGameGoesOn) {
   HWND menu = run.OpenGameMenu();
   EXPECT_TRUE(VisibleMessageBoxes(run.Id()).empty());
   ChooseMenuItem(menu, kMenuExit);
+  EXPECT_EQ(run.WaitForExit(), 0U);
+}
+
+// While start-up's box is up the launcher's page goes on loading, and a page
+// may reach a launch link at once. With no game window to take it the link
+// changes nothing: one box, and exit code 0 once it is closed. (Wine raises no
+// before-navigate event for a server's redirect, so the test row hands the
+// link to the same handler.)
+TEST(DamagedGameLayout, ALaunchLinkWhileTheBoxIsUpFindsNoGameWindowAndChangesNothing) {
+  QuorvaleRun run(HostPath(QV_E2E_CutGameLayout_EXE));
+  run.WaitForLauncher();
+  MessageBoxView box = WaitForMessageBox(run.Id(), kStartTimeout);
+  EXPECT_THAT(box.text, HasSubstr(L"TFORM2"));
+
+  SetText(run.LauncherEdit(), LaunchLink(PortalUrl(L"/game.html?server=7")));
+  // Sent, so that the click, the navigation and its before-navigate event
+  // have been handled when this returns.
+  SendWithTimeout(run.LauncherButton(), BM_CLICK, 0, 0);
+
+  EXPECT_TRUE(run.Program().Running());
+  EXPECT_EQ(VisibleMessageBoxes(run.Id()).size(), 1U);
+  EXPECT_TRUE(IsVisible(run.Launcher()));
+  PressOk(box);
+  EXPECT_EQ(run.WaitForExit(), 0U);
+}
+
+// The box is modal for the game window too: while it is up the window takes
+// no input, so a click on its maximize button or a drag of its edge cannot
+// make the strip paint, and fail, again.
+TEST(DamagedTitleTile, WhileItsBoxIsUpTheGameWindowTakesNoInput) {
+  QuorvaleRun run(HostPath(QV_E2E_BadTile_EXE));
+  run.WaitUntilStarted();
+  run.HandOff(PortalUrl(L"/game.html?server=6"));
+  MessageBoxView box = WaitForMessageBox(run.Id(), kUiTimeout);
+  EXPECT_FALSE(IsEnabled(run.Game()));
+
+  const RECT before = WindowRect(run.Game());
+  MouseClick(ClientToScreenPoint(run.GameButtonPanel(), POINT{kMaximizeButtonLeft + 15, 15}),
+             MouseButton::kLeft);
+  const POINT edge{before.right - 1, (before.top + before.bottom) / 2};
+  MouseDrag(edge, POINT{edge.x - 120, edge.y});
+  // Nothing may follow: a second box, or a new size, within a generous while.
+  const bool reacted = PollUntil(
+      [&] {
+        const RECT now = WindowRect(run.Game());
+        return VisibleMessageBoxes(run.Id()).size() > 1 || EqualRect(&now, &before) == FALSE;
+      },
+      Millis(3000));
+  EXPECT_FALSE(reacted) << "boxes: " << VisibleMessageBoxes(run.Id()).size() << ", "
+                        << Describe(run.Game());
+
+  PressOk(box);
+  WaitUntil([&] { return VisibleMessageBoxes(run.Id()).empty(); }, kUiTimeout,
+            "the error box to close");
+  EXPECT_TRUE(IsEnabled(run.Game()));
+  ChooseMenuItem(run.OpenGameMenu(), kMenuExit);
   EXPECT_EQ(run.WaitForExit(), 0U);
 }
 

@@ -311,7 +311,9 @@ LRESULT HitTest(HWND window, POINT screen) {
                          MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
 }
 
-void MouseClick(POINT screen, MouseButton button) {
+namespace {
+
+void MovePointerTo(POINT screen) {
   if (SetCursorPos(screen.x, screen.y) == FALSE) throw DriverError(LastErrorText("SetCursorPos"));
   WaitUntil(
       [&] {
@@ -320,6 +322,30 @@ void MouseClick(POINT screen, MouseButton button) {
       },
       Millis(5000),
       "the pointer to reach (" + std::to_string(screen.x) + "," + std::to_string(screen.y) + ")");
+}
+
+void SendMouse(DWORD flags) {
+  INPUT input{};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  if (SendInput(1, &input, sizeof(INPUT)) != 1) throw DriverError(LastErrorText("SendInput"));
+}
+
+}  // namespace
+
+void MouseDrag(POINT from, POINT to) {
+  MovePointerTo(from);
+  SendMouse(MOUSEEVENTF_LEFTDOWN);
+  constexpr int kSteps = 4;
+  for (int step = 1; step <= kSteps; ++step) {
+    MovePointerTo(
+        POINT{from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps});
+  }
+  SendMouse(MOUSEEVENTF_LEFTUP);
+}
+
+void MouseClick(POINT screen, MouseButton button) {
+  MovePointerTo(screen);
   bool left = button == MouseButton::kLeft;
   INPUT inputs[2] = {};
   inputs[0].type = INPUT_MOUSE;

@@ -117,6 +117,8 @@ enum class MouseButton { kLeft, kRight };
 // A real press and release of the button with the pointer at a screen point:
 // the system gives it to whatever window lies there, in any process.
 void MouseClick(POINT screen, MouseButton button);
+// A real left-button drag from one screen point to another, in a few steps.
+void MouseDrag(POINT from, POINT to);
 POINT CentreOf(HWND window);
 POINT CentreOf(const RECT& area);
 

@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/e2e/probe_client.h"
 #include "tests/e2e/quorvale_app.h"
 
 namespace e2e {
@@ -17,6 +20,8 @@ const std::string kGamePath = "/game.html?server=1";
 
 class GameWindowTest : public testing::Test {
  protected:
+  explicit GameWindowTest(const std::wstring& program = QuorvalePath()) : run_(program) {}
+
   void SetUp() override {
     run_.WaitUntilStarted();
     size_t before = portal_.Count("GET", kGamePath);
@@ -52,6 +57,31 @@ TEST_F(GameWindowTest, MenuButtonOpensTheMenuLeftOfTheButtonsAndEscapeClosesIt) 
   EXPECT_TRUE(IsVisible(run_.Game()));
 }
 
+// The title menu leaves the game window foreground and active, whether it is
+// dismissed or an item is chosen: keys go on reaching the game.
+TEST_F(GameWindowTest, TheTitleMenuLeavesTheGameWindowActive) {
+  const DWORD thread = GetWindowThreadProcessId(run_.Game(), nullptr);
+  auto gameIsActive = [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetForegroundWindow() == run_.Game() && GetGUIThreadInfo(thread, &info) != FALSE &&
+           info.hwndActive == run_.Game();
+  };
+  WaitUntil(gameIsActive, kUiTimeout, "the game window to be active after the launch");
+
+  DismissMenu(run_.OpenGameMenu());
+  WaitForMenuClosed(run_.Id(), kUiTimeout);
+  WaitUntil(gameIsActive, kUiTimeout, "the game window to be active after Escape in its menu");
+
+  run_.ChooseGameMenuItem(kMenuRefresh);
+  WaitForMenuClosed(run_.Id(), kUiTimeout);
+  WaitUntil(gameIsActive, kUiTimeout, "the game window to be active after \"刷新\"");
+
+  run_.ChooseGameMenuItem(kMenuResetWindow);
+  WaitForMenuClosed(run_.Id(), kUiTimeout);
+  WaitUntil(gameIsActive, kUiTimeout, "the game window to be active after \"重置窗口\"");
+}
+
 TEST_F(GameWindowTest, HideItemHidesTheWindowAndF9TogglesItBackInPlace) {
   RECT shown = WindowRect(run_.Game());
   run_.ChooseGameMenuItem(kMenuHideShow);
@@ -72,6 +102,8 @@ TEST_F(GameWindowTest, HideItemHidesTheWindowAndF9TogglesItBackInPlace) {
 
 class TrayIconTest : public GameWindowTest {
  protected:
+  using GameWindowTest::GameWindowTest;
+
   // Hides the window with F9; gives where the shell shows its icon.
   RECT HideToTray() {
     tray_.emplace(run_.Id());
@@ -191,6 +223,93 @@ INSTANTIATE_TEST_SUITE_P(
         WayOut{"CloseButton", [](QuorvaleRun& run) { run.ClickGameButton(kCloseButtonLeft); }},
         WayOut{"SystemClose", [](QuorvaleRun& run) { Post(run.Game(), WM_CLOSE, 0, 0); }}),
     [](const testing::TestParamInfo<WayOut>& info) { return info.param.name; });
+
+// The probe build's record of its tray icon's shell calls, for the program
+// started while this lives.
+class ShellCallRecord {
+ protected:
+  ShellCallRecord() {
+    wchar_t folder[MAX_PATH] = {};
+    wchar_t file[MAX_PATH] = {};
+    if (GetTempPathW(MAX_PATH, folder) == 0 || GetTempFileNameW(folder, L"qvs", 0, file) == 0) {
+      throw DriverError("no file for the shell call record");
+    }
+    path_ = file;
+    if (SetEnvironmentVariableW(kShellLogVariable, path_.c_str()) == FALSE) {
+      throw DriverError("SetEnvironmentVariableW failed");
+    }
+  }
+  ~ShellCallRecord() {
+    SetEnvironmentVariableW(kShellLogVariable, nullptr);
+    DeleteFileW(path_.c_str());
+  }
+  ShellCallRecord(const ShellCallRecord&) = delete;
+  ShellCallRecord& operator=(const ShellCallRecord&) = delete;
+
+  // Each line: "add|delete|modify <window> <id> taken|refused".
+  std::vector<std::string> Calls() const { return ReadLines(path_); }
+  // The icons that the shell had taken and not been told to delete.
+  std::set<std::string> IconsLeft() const {
+    std::set<std::string> known;
+    for (const std::string& line : Calls()) {
+      std::istringstream fields(line);
+      std::string call;
+      std::string window;
+      std::string id;
+      std::string answer;
+      fields >> call >> window >> id >> answer;
+      if (call == "add" && answer == "taken") known.insert(window + " " + id);
+      if (call == "delete") known.erase(window + " " + id);
+    }
+    return known;
+  }
+  bool IconWasAdded() const {
+    const std::vector<std::string> calls = Calls();
+    return std::any_of(calls.begin(), calls.end(),
+                       [](const std::string& line) { return line.starts_with("add "); });
+  }
+
+ private:
+  std::wstring path_;
+};
+
+// Every way out of the game removes the program's icon from the shell before
+// the process ends, whether the icon is shown then or was shown before.
+class GameExitTrayTest : private ShellCallRecord, public TrayIconTest {
+ protected:
+  GameExitTrayTest() : TrayIconTest(ProbePath()) {}
+
+  void ExpectNoIconLeftAfterExit() {
+    EXPECT_EQ(run_.WaitForExit(), 0U);
+    EXPECT_TRUE(IconWasAdded()) << "the icon was never shown";
+    EXPECT_TRUE(IconsLeft().empty())
+        << "the shell still knows the icon; calls: " << testing::PrintToString(Calls());
+  }
+};
+
+TEST_F(GameExitTrayTest, TheTrayMenusExitWithTheIconShown) {
+  const RECT icon = HideToTray();
+  MouseClick(CentreOf(icon), MouseButton::kRight);
+  ChooseMenuItem(WaitForOpenMenu(run_.Id(), kUiTimeout), 1);  // "退出"
+  ExpectNoIconLeftAfterExit();
+}
+
+TEST_F(GameExitTrayTest, TheWindowMenusExitAfterAHideAndShow) {
+  run_.ChooseGameMenuItem(kMenuHideShow);
+  WaitForVisible(run_.Game(), false, kUiTimeout, "the game window after \"隐藏/显示\"");
+  PostKey(run_.Game(), VK_F9);
+  WaitForVisible(run_.Game(), true, kUiTimeout, "the game window after F9 from the tray");
+  ChooseMenuItem(run_.OpenGameMenu(), kMenuExit);
+  ExpectNoIconLeftAfterExit();
+}
+
+TEST_F(GameExitTrayTest, TheCloseButtonAfterAHideAndShow) {
+  HideToTray();
+  PostKey(run_.Game(), VK_F9);
+  WaitForVisible(run_.Game(), true, kUiTimeout, "the game window after F9 from the tray");
+  run_.ClickGameButton(kCloseButtonLeft);
+  ExpectNoIconLeftAfterExit();
+}
 
 }  // namespace
 }  // namespace e2e

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/e2e/quorvale_app.h"
@@ -97,6 +98,48 @@ TEST_F(GameHitTest, FrameBandResizesAndTheTopRowDragsUnlessMaximized) {
       },
       kUiTimeout, "the game window to take the normal bounds");
   ExpectHits(run_.Game(), {{"top row", 10, 0, HTCAPTION}});
+}
+
+// The title strip's double click is the left button's alone: a right or middle
+// double click on the strip leaves the size as it is, a left one maximizes.
+TEST_F(GameHitTest, OnlyTheLeftButtonsDoubleClickOnTheTitleTogglesTheSize) {
+  HWND buttons = run_.GameButtonPanel();
+  HWND title = GetParent(buttons);
+  const RECT gap = RectInParent(buttons);
+  const LPARAM at = MAKELPARAM(gap.left - 20, 15);  // the strip's bare surface
+  // A sent message is handled before SendMessage returns: what it did shows at once.
+  auto rightAndMiddleDoubleClicks = [&] {
+    for (auto [down, up, dbl, held] :
+         {std::tuple{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, MK_RBUTTON},
+          std::tuple{WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, MK_MBUTTON}}) {
+      SendWithTimeout(title, down, held, at);
+      SendWithTimeout(title, up, 0, at);
+      SendWithTimeout(title, dbl, held, at);
+      SendWithTimeout(title, up, 0, at);
+    }
+  };
+  auto boundsAre = [&](const RECT& expected) {
+    RECT r = WindowRect(run_.Game());
+    return EqualRect(&r, &expected) != FALSE;
+  };
+  const RECT normal = NormalGameBounds();
+  const RECT maximized = MaximizedGameBounds();
+  ASSERT_TRUE(boundsAre(normal)) << Describe(run_.Game());
+
+  rightAndMiddleDoubleClicks();
+  EXPECT_TRUE(boundsAre(normal)) << "after right and middle double clicks: "
+                                 << Describe(run_.Game());
+
+  // A left press on the normal strip starts the system's move loop, which only
+  // a real release ends: the double click's own message is sent alone.
+  SendWithTimeout(title, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+  SendWithTimeout(title, WM_LBUTTONUP, 0, at);
+  WaitUntil([&] { return boundsAre(maximized); }, kUiTimeout,
+            "a left double click to maximize the game window");
+
+  rightAndMiddleDoubleClicks();
+  EXPECT_TRUE(boundsAre(maximized))
+      << "after right and middle double clicks, maximized: " << Describe(run_.Game());
 }
 
 }  // namespace

@@ -14,6 +14,11 @@ inline constexpr wchar_t kFaultsVariable[] = L"QV_TEST_FAULTS";
 inline constexpr const wchar_t* kFaultPointNames[] = {L"navigate", L"resource", L"browser-event",
                                                       L"gdi-object"};
 
+// The file to which the program writes each of its tray icon's shell calls
+// (shell_log.cpp), one line a call: "add|delete|modify <window> <id>
+// taken|refused". A host path seen through Wine's drive, written while set.
+inline constexpr wchar_t kShellLogVariable[] = L"QV_TEST_SHELL_LOG";
+
 // wParam: a Measure; answers the count.
 inline constexpr UINT kProbeMeasure = WM_APP + 1;
 // WM_COPYDATA with this tag arms faults while the program runs: the data is

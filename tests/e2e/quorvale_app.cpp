@@ -50,6 +50,9 @@ std::wstring FailingToolkitEnginePath() {
 std::wstring FailingForeignEnginePath() {
   return HostPath(QV_E2E_FAILFOREIGN_EXE);
 }
+std::wstring FailingMemoryEnginePath() {
+  return HostPath(QV_E2E_FAILMEMORY_EXE);
+}
 std::wstring Channel9Path() {
   return HostPath(QV_E2E_CHANNEL9_EXE);
 }
@@ -115,9 +118,13 @@ void PortalLog::WaitForPage(const std::string& method, const std::string& page, 
 
 QuorvaleRun::QuorvaleRun(const std::wstring& exePath) : process_(Process::Launch(exePath)) {}
 
-void QuorvaleRun::WaitUntilStarted() {
+void QuorvaleRun::WaitForLauncher() {
   launcher_ = WaitForTopLevel(Id(), kFormClass, kLauncherCaption, kStartTimeout);
   WaitForVisible(launcher_, true, kStartTimeout, "the launcher");
+}
+
+void QuorvaleRun::WaitUntilStarted() {
+  WaitForLauncher();
   cacheDialog_ = WaitForTopLevel(Id(), kFormClass, kCacheCaption, kStartTimeout);
   game_ = WaitForTopLevel(Id(), kFormClass, kGameCaption, kStartTimeout);
 }

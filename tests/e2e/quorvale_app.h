@@ -40,6 +40,7 @@ RECT MaximizedGameBounds();
 std::wstring QuorvalePath();
 std::wstring FailingToolkitEnginePath();
 std::wstring FailingForeignEnginePath();
+std::wstring FailingMemoryEnginePath();
 // The program built for channel 9, the shipped channel, with this build's hosts.
 std::wstring Channel9Path();
 // The loopback host:port of every channel page of the demo deployment.
@@ -78,6 +79,8 @@ class QuorvaleRun {
   // Waits for the launcher on screen and the cache dialog and game window
   // created after it.
   void WaitUntilStarted();
+  // Waits for the launcher on screen alone.
+  void WaitForLauncher();
   HWND Launcher() const { return launcher_; }
   HWND Game() const { return game_; }
   HWND CacheDialog() const { return cacheDialog_; }

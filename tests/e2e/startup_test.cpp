@@ -98,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
     Engines, StartupFailureTest,
     testing::Values(StartupFailure{"ToolkitException", &FailingToolkitEnginePath,
                                    L"Browser engine unavailable."},
+                    // The same text as the message loop shows for it.
+                    StartupFailure{"OutOfMemory", &FailingMemoryEnginePath, L"Out of memory."},
                     // Not of the toolkit's classes: shown as a box without text.
                     StartupFailure{"ForeignException", &FailingForeignEnginePath, L""}),
     [](const testing::TestParamInfo<StartupFailure>& info) { return info.param.name; });

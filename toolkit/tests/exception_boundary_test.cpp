@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "toolkit/error_box.h"
 #include "toolkit/forms.h"
 #include "toolkit/std_controls.h"
 #include "toolkit/tests/debug_output_capture.h"
@@ -112,6 +114,82 @@ TEST(ModalRun, AFailingShowGivesBackTheWindowsItDisabled) {
   EXPECT_THROW(modal.ShowModal(), Exception);
 
   EXPECT_NE(IsWindowEnabled(other.Handle()), FALSE);
+}
+
+// A form whose layout marks it visible and whose first show fails.
+class FormFailingItsFirstShow : public TForm {
+ public:
+  explicit FormFailingItsFirstShow(TComponent* owner) : TForm(owner) {
+    LayoutBinder binder;
+    const LayoutObject layout{
+        L"FailingForm", L"TForm", {{L"Visible", LayoutValue::Identifier(L"True")}}, {}};
+    LoadLayout(layout, binder, NoResources());
+  }
+
+ protected:
+  void VisibleChanged() override {
+    if (Visible()) throw Exception(kFailure);
+  }
+
+ private:
+  class NoResources : public ResourceSource {
+   public:
+    std::vector<uint8_t> Load(const std::wstring& name) const override {
+      throw Exception(L"no resource " + name);
+    }
+  };
+};
+
+TEST(CreateForm, AFormWhoseFirstShowFailsIsFreedAndNeverTheMainForm) {
+  RecordingApplication application;
+  FormFailingItsFirstShow* failed = nullptr;
+
+  EXPECT_THROW(application.Get().CreateForm(failed), Exception);
+
+  EXPECT_EQ(failed, nullptr);
+  EXPECT_EQ(application.Get().MainForm(), nullptr);
+  EXPECT_EQ(application.Get().ComponentCount(), 0);
+  // The next form made is the main one.
+  TForm* next = nullptr;
+  application.Get().CreateForm(next);
+  EXPECT_EQ(application.Get().MainForm(), next);
+}
+
+// The box shown when not even the application object could be made carries
+// the executable's name, as every other box does.
+TEST(ErrorBox, WithoutAnApplicationItIsCaptionedWithTheExecutablesName) {
+  NoApplication none;
+  std::wstring caption;
+  std::wstring text;
+  std::thread reader([&] {
+    const DWORD process = GetCurrentProcessId();
+    for (int attempt = 0; attempt < 500; ++attempt) {
+      HWND box = nullptr;
+      while ((box = FindWindowExW(nullptr, box, L"#32770", nullptr)) != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(box, &owner);
+        if (owner != process || IsWindowVisible(box) == FALSE) continue;
+        wchar_t buffer[256] = {};
+        GetWindowTextW(box, buffer, 256);
+        caption = buffer;
+        // The text is the static control that is no icon.
+        HWND child = nullptr;
+        while ((child = FindWindowExW(box, child, L"Static", nullptr)) != nullptr) {
+          if ((GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) continue;
+          GetWindowTextW(child, buffer, 256);
+          text = buffer;
+        }
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+        return;
+      }
+      Sleep(20);
+    }
+  });
+  ShowErrorBox(Exception(L"Out of memory"), nullptr);
+  reader.join();
+
+  EXPECT_EQ(caption, L"exception_boundary_test");
+  EXPECT_EQ(text, L"Out of memory.");
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <new>
+#include <stdexcept>
 #include <string>
 
+#include "toolkit/exception.h"
 #include "toolkit/exception_text.h"
 #include "toolkit/layout.h"
 #include "toolkit/property_table.h"
@@ -335,6 +338,32 @@ TEST(ExceptionTextTest, FinalFullStopFollowsTheRule) {
       {L"\u6E05\u7406", L"\u6E05\u7406."},
   };
   for (const Case& c : cases) EXPECT_EQ(ExceptionDisplayText(c.message), c.shown);
+}
+
+// Every catcher shows what it caught through one mapping: the toolkit's own
+// exceptions with their text, a failed allocation as the toolkit's
+// out-of-memory error, anything else without text.
+TEST(ExceptionTextTest, EveryCaughtExceptionIsShownThroughOneMapping) {
+  struct Case {
+    const char* name;
+    void (*raise)();
+    std::wstring shown;
+  };
+  const Case cases[] = {
+      {"toolkit", [] { throw Exception(L"Cannot load TFORM1"); }, L"Cannot load TFORM1"},
+      {"toolkit subclass", [] { throw EOleError(L"Access denied", 5); }, L"Access denied"},
+      {"failed allocation", [] { throw std::bad_alloc(); }, L"Out of memory"},
+      {"standard library", [] { throw std::runtime_error("engine gone"); }, L""},
+      {"not even a class", [] { throw 42; }, L""},
+  };
+  for (const Case& c : cases) {
+    try {
+      c.raise();
+      ADD_FAILURE() << c.name << " raised nothing";
+    } catch (...) {
+      EXPECT_EQ(CurrentExceptionForDisplay().Message(), c.shown) << c.name;
+    }
+  }
 }
 
 TEST(ExceptionTextTest, TitleIsTheFileNameWithoutExtension) {
