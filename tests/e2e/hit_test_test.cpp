@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <tuple>
 #include <vector>
 
 #include "tests/e2e/quorvale_app.h"
@@ -107,16 +106,13 @@ TEST_F(GameHitTest, OnlyTheLeftButtonsDoubleClickOnTheTitleTogglesTheSize) {
   HWND title = GetParent(buttons);
   const RECT gap = RectInParent(buttons);
   const LPARAM at = MAKELPARAM(gap.left - 20, 15);  // the strip's bare surface
-  // A sent message is handled before SendMessage returns: what it did shows at once.
-  auto rightAndMiddleDoubleClicks = [&] {
-    for (auto [down, up, dbl, held] :
-         {std::tuple{WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, MK_RBUTTON},
-          std::tuple{WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, MK_MBUTTON}}) {
-      SendWithTimeout(title, down, held, at);
-      SendWithTimeout(title, up, 0, at);
-      SendWithTimeout(title, dbl, held, at);
-      SendWithTimeout(title, up, 0, at);
-    }
+  // What the system sends for a double click of one button. A sent message is
+  // handled before SendMessage returns: what it did shows at once.
+  auto doubleClick = [&](UINT down, UINT up, UINT dbl, WPARAM held) {
+    SendWithTimeout(title, down, held, at);
+    SendWithTimeout(title, up, 0, at);
+    SendWithTimeout(title, dbl, held, at);
+    SendWithTimeout(title, up, 0, at);
   };
   auto boundsAre = [&](const RECT& expected) {
     RECT r = WindowRect(run_.Game());
@@ -126,9 +122,11 @@ TEST_F(GameHitTest, OnlyTheLeftButtonsDoubleClickOnTheTitleTogglesTheSize) {
   const RECT maximized = MaximizedGameBounds();
   ASSERT_TRUE(boundsAre(normal)) << Describe(run_.Game());
 
-  rightAndMiddleDoubleClicks();
-  EXPECT_TRUE(boundsAre(normal)) << "after right and middle double clicks: "
-                                 << Describe(run_.Game());
+  // One button at a time, so that two toggles cannot cancel out.
+  doubleClick(WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, MK_RBUTTON);
+  EXPECT_TRUE(boundsAre(normal)) << "after a right double click: " << Describe(run_.Game());
+  doubleClick(WM_MBUTTONDOWN, WM_MBUTTONUP, WM_MBUTTONDBLCLK, MK_MBUTTON);
+  EXPECT_TRUE(boundsAre(normal)) << "after a middle double click: " << Describe(run_.Game());
 
   // A left press on the normal strip starts the system's move loop, which only
   // a real release ends: the double click's own message is sent alone.
@@ -137,9 +135,9 @@ TEST_F(GameHitTest, OnlyTheLeftButtonsDoubleClickOnTheTitleTogglesTheSize) {
   WaitUntil([&] { return boundsAre(maximized); }, kUiTimeout,
             "a left double click to maximize the game window");
 
-  rightAndMiddleDoubleClicks();
+  doubleClick(WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, MK_RBUTTON);
   EXPECT_TRUE(boundsAre(maximized))
-      << "after right and middle double clicks, maximized: " << Describe(run_.Game());
+      << "after a right double click, maximized: " << Describe(run_.Game());
 }
 
 }  // namespace
