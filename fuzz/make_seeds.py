@@ -12,7 +12,10 @@ runs this.
     interlacing; and described pictures: 12 bytes of choices (flags, colour
     type, depth, width, height, palette size, tRNS bytes), then scanlines.
   * layout_fuzzer: the real layouts, and objects nested as deep as allowed.
-  * launch_rules_fuzzer: links of both rules, and pages that match neither.
+  * launch_rules_fuzzer: links of both rules, with the bar plain and
+    percent-encoded (the colon after the game URL's scheme dropped, as an
+    engine that parses by the URL standard delivers it, or encoded), and
+    pages that match neither.
 """
 import pathlib
 import shutil
@@ -132,6 +135,11 @@ LAUNCH_LINKS = {
     "token.txt": b"http://login.example/start?p=qrvl&s=2",
     "blank.txt": b"about:blank",
     "narrow_cjk.txt": b"\xc4\xe3lient://loadgame|http://s1.example/\xb2\xe2",
+    "encoded_link.txt": b"xlient://loadgame%7Chttp//127.0.0.1:18731/game.html?server=1",
+    "encoded_colon.txt": b"xlient://loadgame%7chttp%3A//127.0.0.1:18731/game.html?server=1",
+    "encoded_twice.txt": b"xlient://loadgame%257Chttp//127.0.0.1:18731/game.html",
+    "encoded_malformed.txt": b"xlient://loadgame%7Chttps//h/g?a=%zz&b=%2541&c=%4",
+    "both_bars.txt": b"xlient://loadgame|http://h/?to=xlient://loadgame%7Chttp//k",
 }
 
 

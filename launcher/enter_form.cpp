@@ -2,6 +2,7 @@
 
 #include "browser/ole_variant.h"
 #include "browser/page_routines.h"
+#include "browser/url_parsing.h"
 #include "controls/MyImage.h"
 #include "game/game_form.h"
 #include "launcher/channel_id.h"
@@ -99,7 +100,8 @@ void TForm1::WebBrowser1NavigateComplete2(tk::TObject* /*sender*/, IDispatch* /*
 void TForm1::HandOff(launcher::LaunchEvent event, launcher::LaunchRule rule, VARIANT* URL,
                      VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData,
                      VARIANT* Headers) {
-  launcher::LaunchMatch match = launcher::MatchLaunchUrl(rule, browser::VariantToNarrow(*URL));
+  launcher::LaunchMatch match =
+      launcher::MatchLaunchUrl(rule, browser::VariantToNarrow(*URL), browser::EngineUrlParsing());
   if (!match.matched) return;
   // A game window whose creation failed cannot take the game; this page keeps
   // loading inside the start-up error's box.

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "browser/url_parsing.h"
 #include "launcher/channel_table.h"
 
 namespace launcher {
@@ -19,6 +20,13 @@ inline constexpr std::string_view LaunchToken = "qrvl";
 inline constexpr std::string_view LaunchPrefixProbe = "lient://loadgame|";
 // 1-based: the first byte after the 18-byte prefix.
 inline constexpr std::size_t GameUrlOffset = 19;
+// The same probe with its bar percent-encoded, either case of the hex digits:
+// the only way a script can write a launch link for an engine that parses
+// URLs by the URL standard.
+inline constexpr std::string_view EncodedPrefixProbes[] = {"lient://loadgame%7C",
+                                                           "lient://loadgame%7c"};
+// 1-based: the first byte after one character and the encoded probe.
+inline constexpr std::size_t EncodedGameUrlOffset = 21;
 
 struct LaunchMatch {
   bool matched;
@@ -28,7 +36,13 @@ struct LaunchMatch {
 // Case-sensitive, byte by byte; where the text occurs plays no part. With
 // lrLoadGameLink the game URL always starts at GameUrlOffset of the whole
 // URL, wherever the probe was found, and is empty for a shorter URL.
-LaunchMatch MatchLaunchUrl(LaunchRule rule, std::string_view narrowUrl);
+// With upUrlStandard, lrLoadGameLink also takes a URL that holds an encoded
+// probe and not the plain one: its game URL starts at EncodedGameUrlOffset,
+// is percent-decoded once (a `%` without two hex digits after it stays as it
+// is), and gets back the colon that the engine dropped after its scheme
+// ("http//" becomes "http://"). The token rule reads every URL alike.
+LaunchMatch MatchLaunchUrl(LaunchRule rule, std::string_view narrowUrl,
+                           browser::UrlParsing parsing);
 
 // The rule of the channel's row; lrLoadGameLink when the channel has no row.
 LaunchRule RuleForChannel(int32_t channel);

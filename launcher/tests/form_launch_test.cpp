@@ -215,6 +215,9 @@ TEST_F(LauncherLaunch, OtherNavigationsChangeNothing) {
       LaunchFor(other, L"game.html").link,  // the other rule's link
       L"xlient://loadGame|http://127.0.0.1:18731/game.html",
       L"http://127.0.0.1:18731/play/QRVL/game.html",
+      // The encoded link of engines that parse by the URL standard: this
+      // control delivers the plain one.
+      L"xlient://loadgame%7Chttp%3A//127.0.0.1:18731/game.html",
   };
   for (const std::wstring& url : urls) {
     SCOPED_TRACE(testing::Message() << browser::ToNarrow(url));
