@@ -4,6 +4,11 @@
 # zip holds exactly the executable and the read-me, the executable in the zip
 # and in the installer is the build's own file, and the installer is a 32-bit
 # x86 PE file. The packages go to a temporary folder, not build/packages.
+# Then that they are reproducible: a second build, of a copy of the sources
+# in another folder, later, under another time zone and umask, gives the same
+# bytes, and every time they store is the commit's.
+# The second build (one cold build of the shipped executable) is most of the
+# time this takes beyond the package build itself.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 package="$root/scripts/package.sh"
@@ -116,6 +121,65 @@ grep -qw "Quorvale.exe" <<<"$files" || bad "the installer does not hold Quorvale
 grep -qw "Uninstall.exe" <<<"$files" || bad "the installer does not write an uninstaller: $files"
 7z e -so "$out/$setup" Quorvale.exe 2>/dev/null | cmp -s - "$exe" ||
   bad "the installer's Quorvale.exe is not the build's"
+
+# Reproducible: the same commit built again, from a copy of the sources in
+# another folder, into another build folder, minutes later, in a time zone
+# whose offset is not whole hours and under another umask, gives the same
+# bytes. The copy has no git history, so it is given the commit's time that
+# package.sh took by itself for the first build.
+echo "== reproducibility: the shipped deployment again, from a copy of the sources"
+epoch="$(git -C "$root" log -1 --format=%ct)"
+elsewhere="$tmp/elsewhere"
+mkdir -p "$elsewhere/sources"
+# As the checkout is, changes not yet committed included.
+tar -C "$root" --exclude=./build --exclude-vcs -c . | tar -x -C "$elsewhere/sources"
+if ! (umask 077 && TZ=Asia/Kathmandu SOURCE_DATE_EPOCH="$epoch" QV_PACKAGE_BUILD_ROOT="$elsewhere/build" \
+  QV_PACKAGES_DIR="$elsewhere/out" "$elsewhere/sources/scripts/package.sh" shipped >"$tmp/again.out"); then
+  bad "the second build failed"
+fi
+sha() {
+  sha256sum <"$1" | cut -d ' ' -f 1
+}
+same_bytes() {  # what, first file, second file
+  local first second
+  first="$(sha "$2")"
+  second="$(sha "$3" 2>/dev/null || echo missing)"
+  if [[ "$first" == "$second" ]]; then
+    echo "ok: $1: the same bytes in both builds, SHA-256 $first"
+  else
+    bad "$1 differs between the two builds: SHA-256 $first and $second"
+  fi
+}
+same_bytes "Quorvale.exe" "$exe" "$elsewhere/build/package-shipped/app/Quorvale.exe"
+for file in "$zip" "$setup" SHA256SUMS; do
+  same_bytes "$file" "$out/$file" "$elsewhere/out/$file"
+done
+
+# Every time stored is the commit's: the executable's header, the zip's
+# entries (local time, read as UTC, as package.sh writes them; two-second
+# steps, odd seconds rounded up) and the installer's file.
+if python3 - "$exe" "$out/$zip" "$epoch" <<'EOF'; then
+import datetime, struct, sys, zipfile
+exe, archive, epoch = sys.argv[1], sys.argv[2], int(sys.argv[3])
+data = open(exe, "rb").read()
+pe = struct.unpack_from("<I", data, 0x3C)[0]
+stamp = struct.unpack_from("<I", data, pe + 8)[0]
+assert stamp == epoch, "the executable's time stamp is %d, the commit's time %d" % (stamp, epoch)
+expected = datetime.datetime.fromtimestamp((epoch + 1) & ~1, datetime.timezone.utc).timetuple()[:6]
+for entry in zipfile.ZipFile(archive).infolist():
+    assert entry.date_time == expected, "%s: %s, not %s" % (entry.filename, entry.date_time, expected)
+    assert entry.external_attr >> 16 == 0o100644, "%s: mode %o" % (entry.filename, entry.external_attr >> 16)
+EOF
+  echo "ok: the executable's time stamp and the zip's entries carry the commit's time, $epoch"
+else
+  bad "a time in the packages is not the commit's"
+fi
+packed_time="$(TZ=UTC 7z l -slt "$out/$setup" Quorvale.exe | sed -n 's/^Modified = //p' | cut -c1-19)"
+if [[ "$packed_time" == "$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" ]]; then
+  echo "ok: the installer's Quorvale.exe carries the commit's time, $packed_time UTC"
+else
+  bad "the installer's Quorvale.exe has the time '$packed_time', not the commit's"
+fi
 
 if [[ $status -eq 0 ]]; then
   echo "packages: all checks passed"
