@@ -10,6 +10,10 @@
 # Two runs on the same commit give the same bytes: every time that the
 # executable and the packages store is SOURCE_DATE_EPOCH, by default the
 # commit's time.
+# Signed when a certificate is given (README, "For operators"): QV_SIGN_PKCS12
+# with QV_SIGN_PASSWORD_FILE, or QV_SIGN_PKCS11_MODULE with QV_SIGN_PKCS11_KEY
+# and QV_SIGN_PKCS11_CERT (QV_SIGN_PASSWORD_FILE then holds the PIN, if any);
+# QV_SIGN_TIMESTAMP_URL adds an RFC 3161 time stamp.
 # Also read: QV_JOBS (parallel build jobs, default: all cores),
 # QV_TOOLCHAIN_FILE, QV_MAKENSIS, QV_PACKAGE_BUILD_ROOT (where the
 # build/package-<name> folders go).
@@ -28,7 +32,7 @@ fail() {
 
 case "${1:-}" in
   -h | --help)
-    sed -n '2,16s/^# \{0,1\}//p' "$0"
+    sed -n '2,20s/^# \{0,1\}//p' "$0"
     exit 0
     ;;
 esac
@@ -66,6 +70,54 @@ if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
 fi
 [[ "$SOURCE_DATE_EPOCH" =~ ^[0-9]+$ ]] || fail "SOURCE_DATE_EPOCH '$SOURCE_DATE_EPOCH' is not a time in seconds"
 export SOURCE_DATE_EPOCH
+
+# One certificate or none. Whatever can be checked without the build is
+# checked before it: the settings, the files, and a PKCS#12 file with its
+# password (openssl reads the password from its file, as osslsigncode does).
+signing=""
+if [[ -n "${QV_SIGN_PKCS12:-}" && -n "${QV_SIGN_PKCS11_MODULE:-}" ]]; then
+  fail "QV_SIGN_PKCS12 and QV_SIGN_PKCS11_MODULE are both set: give one certificate"
+elif [[ -n "${QV_SIGN_PKCS12:-}" || -n "${QV_SIGN_PKCS11_MODULE:-}" ]]; then
+  command -v osslsigncode >/dev/null || fail "osslsigncode is not installed (scripts/install-deps.sh installs it)"
+  if [[ -n "${QV_SIGN_PASSWORD_FILE:-}" && ! -r "$QV_SIGN_PASSWORD_FILE" ]]; then
+    fail "cannot read the password file QV_SIGN_PASSWORD_FILE=$QV_SIGN_PASSWORD_FILE"
+  fi
+  if [[ -n "${QV_SIGN_PKCS12:-}" ]]; then
+    [[ -n "${QV_SIGN_PASSWORD_FILE:-}" ]] ||
+      fail "QV_SIGN_PKCS12 is set without QV_SIGN_PASSWORD_FILE, the file that holds its password"
+    [[ -f "$QV_SIGN_PKCS12" && -r "$QV_SIGN_PKCS12" ]] ||
+      fail "cannot read the certificate QV_SIGN_PKCS12=$QV_SIGN_PKCS12: no such file"
+    command -v openssl >/dev/null || fail "openssl is not installed (scripts/install-deps.sh installs it)"
+    # Older PKCS#12 files use ciphers that OpenSSL 3 keeps in its legacy provider.
+    if ! openssl pkcs12 -in "$QV_SIGN_PKCS12" -passin "file:$QV_SIGN_PASSWORD_FILE" -noout \
+      >/dev/null 2>&1 && ! openssl pkcs12 -legacy -in "$QV_SIGN_PKCS12" \
+      -passin "file:$QV_SIGN_PASSWORD_FILE" -noout >/dev/null 2>&1; then
+      fail "cannot read the certificate $QV_SIGN_PKCS12 with the password in $QV_SIGN_PASSWORD_FILE: wrong password, or not a PKCS#12 file"
+    fi
+    signing="the certificate in $QV_SIGN_PKCS12"
+  else
+    [[ -n "${QV_SIGN_PKCS11_KEY:-}" ]] ||
+      fail "QV_SIGN_PKCS11_MODULE is set without QV_SIGN_PKCS11_KEY, the PKCS#11 URI of the key"
+    [[ -n "${QV_SIGN_PKCS11_CERT:-}" ]] ||
+      fail "QV_SIGN_PKCS11_MODULE is set without QV_SIGN_PKCS11_CERT, the certificate's PKCS#11 URI or file"
+    [[ -f "$QV_SIGN_PKCS11_MODULE" ]] || fail "there is no PKCS#11 module $QV_SIGN_PKCS11_MODULE"
+    if [[ "$QV_SIGN_PKCS11_CERT" != pkcs11:* && ! -r "$QV_SIGN_PKCS11_CERT" ]]; then
+      fail "cannot read the certificate QV_SIGN_PKCS11_CERT=$QV_SIGN_PKCS11_CERT: neither a pkcs11: URI nor a readable file"
+    fi
+    signing="the key $QV_SIGN_PKCS11_KEY of $QV_SIGN_PKCS11_MODULE"
+  fi
+else
+  for setting in QV_SIGN_PASSWORD_FILE QV_SIGN_PKCS11_KEY QV_SIGN_PKCS11_CERT QV_SIGN_TIMESTAMP_URL; do
+    [[ -z "${!setting:-}" ]] || fail "$setting is set but no certificate is: set QV_SIGN_PKCS12 or QV_SIGN_PKCS11_MODULE"
+  done
+fi
+pack_args=()
+if [[ -n "$signing" ]]; then
+  echo "== signing with $signing${QV_SIGN_TIMESTAMP_URL:+, time-stamped by $QV_SIGN_TIMESTAMP_URL}"
+  pack_args+=(--sign)
+else
+  echo "== unsigned: no certificate given (QV_SIGN_PKCS12 or QV_SIGN_PKCS11_MODULE), so nothing is signed"
+fi
 
 # Staged beside the output folder, so that the final moves are renames.
 out_parent="$(dirname "$out")"
@@ -110,7 +162,7 @@ for name in "${deployments[@]}"; do
   unset env
 
   echo "== $name: packing $base"
-  if ! QV_MAKENSIS="$makensis" "$root/packaging/pack.sh" "$build/package.env" \
+  if ! QV_MAKENSIS="$makensis" "$root/packaging/pack.sh" "${pack_args[@]}" "$build/package.env" \
     "$staging" >>"$log" 2>"$staging/.pack-error"; then
     fail "packing deployment '$name' failed: $(head -n 1 "$staging/.pack-error") (log: $log)"
   fi

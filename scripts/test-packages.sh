@@ -6,9 +6,14 @@
 # x86 PE file. The packages go to a temporary folder, not build/packages.
 # Then that they are reproducible: a second build, of a copy of the sources
 # in another folder, later, under another time zone and umask, gives the same
-# bytes, and every time they store is the commit's.
+# bytes, and every time they store is the commit's. Last, signing with a
+# throwaway certificate, from a PKCS#12 file and through a PKCS#11 token: the
+# program, the installer and its uninstaller verify against it and a changed
+# byte does not; signing twice gives the same bytes; a wrong password or a
+# failed signing step ends with one line and no package; no secret is ever
+# an argument of a tool nor written down.
 # The second build (one cold build of the shipped executable) is most of the
-# time this takes beyond the package build itself.
+# time this adds; the signed runs reuse build/package-shipped.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 package="$root/scripts/package.sh"
@@ -85,7 +90,10 @@ refuse "failed build" "configuring deployment 'shipped' failed" \
 # The shipped deployment's packages.
 out="$tmp/out"
 echo "== packing the shipped deployment"
-QV_PACKAGES_DIR="$out" "$package" shipped
+QV_PACKAGES_DIR="$out" "$package" shipped | tee "$tmp/unsigned.out"
+# Unsigned without a certificate, and said so in one line.
+[[ "$(grep -ci 'unsigned' "$tmp/unsigned.out")" -eq 1 ]] ||
+  bad "package.sh does not say in one line that the packages are unsigned"
 version=1.0.0.0
 zip="Quorvale-shipped-$version.zip"
 setup="Quorvale-shipped-$version-setup.exe"
@@ -180,6 +188,140 @@ if [[ "$packed_time" == "$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" ]]; then
 else
   bad "the installer's Quorvale.exe has the time '$packed_time', not the commit's"
 fi
+
+# Signing, with a throwaway certificate and password made here.
+echo "== signing with a throwaway certificate"
+cert="$tmp/certificate"
+"$root/packaging/tests/make-certificate.sh" "$cert"
+printf 'not the password\n' >"$tmp/wrong-password"
+# osslsigncode and openssl as package.sh and makensis find them: wrappers of
+# the real tools that write down every argument they are given, and that
+# refuse to sign a file whose path matches QV_TEST_REFUSE_TO_SIGN, as a
+# signing step that fails would.
+wrappers="$tmp/wrappers"
+mkdir -p "$wrappers"
+for tool in osslsigncode openssl; do
+  real="$(command -v "$tool")" || { bad "$tool is not installed"; continue; }
+  cat >"$wrappers/$tool" <<EOF
+#!/usr/bin/env bash
+printf '%s\n' "\$@" >>"$tmp/arguments"
+for arg in "\$@"; do
+  if [[ -n "\${QV_TEST_REFUSE_TO_SIGN:-}" && "\$arg" == \$QV_TEST_REFUSE_TO_SIGN ]]; then
+    echo "refusing \$arg, as the test asks" >&2
+    exit 1
+  fi
+done
+exec "$real" "\$@"
+EOF
+  chmod +x "$wrappers/$tool"
+done
+with_p12=(PATH="$wrappers:$PATH" QV_SIGN_PKCS12="$cert/signer.p12" QV_SIGN_PASSWORD_FILE="$cert/password")
+
+refuse "a wrong password" "wrong password" PATH="$wrappers:$PATH" QV_SIGN_PKCS12="$cert/signer.p12" \
+  QV_SIGN_PASSWORD_FILE="$tmp/wrong-password" -- shipped
+refuse "a certificate file that is not there" "$tmp/no-such.p12" QV_SIGN_PKCS12="$tmp/no-such.p12" \
+  QV_SIGN_PASSWORD_FILE="$cert/password" -- shipped
+refuse "a password file without a certificate" "QV_SIGN_PASSWORD_FILE" \
+  QV_SIGN_PASSWORD_FILE="$cert/password" -- shipped
+# Each signing step failing in turn: the program, then the uninstaller and
+# the installer, which makensis signs.
+refuse "signing the program fails" "signing Quorvale.exe failed" "${with_p12[@]}" \
+  QV_TEST_REFUSE_TO_SIGN='*/Quorvale.exe' -- shipped
+refuse "signing the uninstaller fails" "signing the uninstaller failed" "${with_p12[@]}" \
+  QV_TEST_REFUSE_TO_SIGN='*/makensis*' -- shipped
+refuse "signing the installer fails" "signing the installer failed" "${with_p12[@]}" \
+  QV_TEST_REFUSE_TO_SIGN='*-setup.exe' -- shipped
+
+# A signed file verifies; a copy with one byte changed does not.
+check_signature() {  # what, file
+  "$root/packaging/tests/check-signature.sh" "$cert/ca.pem" "$1" "$2" || status=1
+}
+# The program in the zip and in the installer, the installer, and the
+# uninstaller it writes (7-Zip rebuilds it from the installer's data).
+check_packages() {  # what, folder
+  local files="$tmp/files"
+  rm -rf "$files"
+  mkdir -p "$files/zip" "$files/setup"
+  unzip -q "$2/$zip" -d "$files/zip"
+  7z e -o"$files/setup" "$2/$setup" Quorvale.exe Uninstall.exe >/dev/null
+  check_signature "$1: Quorvale.exe in the zip" "$files/zip/Quorvale.exe"
+  cmp -s "$files/zip/Quorvale.exe" "$files/setup/Quorvale.exe" ||
+    bad "$1: the installer's Quorvale.exe is not the zip's"
+  check_signature "$1: the installer" "$2/$setup"
+  check_signature "$1: the uninstaller" "$files/setup/Uninstall.exe"
+  sums="$(cd "$2" && sha256sum -c SHA256SUMS 2>&1)" || bad "$1: SHA256SUMS does not check: $sums"
+  [[ "$(awk '{print $2}' "$2/SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')" == "$setup $zip " ]] ||
+    bad "$1: SHA256SUMS lists: $(awk '{print $2}' "$2/SHA256SUMS" | tr '\n' ' ')"
+}
+
+signed="$tmp/signed"
+env "${with_p12[@]}" QV_PACKAGES_DIR="$signed" "$package" shipped >"$tmp/signed.out" ||
+  bad "signing with a PKCS#12 file failed"
+if grep -qi 'unsigned' "$tmp/signed.out"; then
+  bad "package.sh says a signed build is unsigned"
+fi
+check_packages "PKCS#12" "$signed"
+# Signed again: the same bytes, as no time stamp is asked for.
+env "${with_p12[@]}" QV_PACKAGES_DIR="$tmp/signed-again" "$package" shipped >/dev/null ||
+  bad "signing again failed"
+for file in "$zip" "$setup"; do
+  if cmp -s "$signed/$file" "$tmp/signed-again/$file"; then
+    echo "ok: signed twice, $file is the same bytes, SHA-256 $(sha "$signed/$file")"
+  else
+    bad "signed twice, $file differs"
+  fi
+done
+
+# A key and certificate on a PKCS#11 token (SoftHSM's), the PIN in a file.
+echo "== signing through a PKCS#11 token"
+module=/usr/lib/softhsm/libsofthsm2.so
+token="$tmp/token"
+mkdir -p "$token/objects"
+printf 'directories.tokendir = %s\nobjectstore.backend = file\nlog.level = ERROR\n' \
+  "$token/objects" >"$token/softhsm2.conf"
+export SOFTHSM2_CONF="$token/softhsm2.conf"
+(umask 077 && head -c 12 /dev/urandom | base64 >"$token/pin" && head -c 12 /dev/urandom | base64 >"$token/so-pin")
+openssl x509 -in "$cert/signer.pem" -outform DER -out "$token/signer.der"
+# pkcs11-tool reads the PINs from its environment, not its arguments.
+p11() {
+  QV_TEST_PIN="$(cat "$token/pin")" QV_TEST_SO_PIN="$(cat "$token/so-pin")" \
+    pkcs11-tool --module "$module" "$@" >>"$token/setup.log" 2>&1
+}
+if [[ ! -f "$module" ]] || ! command -v pkcs11-tool >/dev/null; then
+  bad "SoftHSM ($module) or pkcs11-tool is not installed (scripts/install-deps.sh installs them)"
+elif ! p11 --init-token --label quorvale-test --so-pin env:QV_TEST_SO_PIN ||
+  ! p11 --token-label quorvale-test --login --login-type so --so-pin env:QV_TEST_SO_PIN \
+    --init-pin --pin env:QV_TEST_PIN ||
+  ! p11 --token-label quorvale-test --login --pin env:QV_TEST_PIN --write-object "$cert/signer.key" \
+    --type privkey --id 01 --label signer ||
+  ! p11 --token-label quorvale-test --login --pin env:QV_TEST_PIN --write-object "$token/signer.der" \
+    --type cert --id 01 --label signer; then
+  bad "could not make the test token: $(tail -n 3 "$token/setup.log")"
+else
+  with_token=(PATH="$wrappers:$PATH" QV_SIGN_PKCS11_MODULE="$module"
+    QV_SIGN_PKCS11_KEY="pkcs11:token=quorvale-test;object=signer;type=private"
+    QV_SIGN_PKCS11_CERT="pkcs11:token=quorvale-test;object=signer;type=cert")
+  env "${with_token[@]}" QV_SIGN_PASSWORD_FILE="$token/pin" QV_PACKAGES_DIR="$tmp/token-signed" \
+    "$package" shipped >/dev/null || bad "signing through the token failed"
+  check_packages "PKCS#11" "$tmp/token-signed"
+  refuse "a wrong PIN" "signing Quorvale.exe failed" "${with_token[@]}" \
+    QV_SIGN_PASSWORD_FILE="$tmp/wrong-password" -- shipped
+fi
+unset SOFTHSM2_CONF
+
+# No secret was an argument, nor written anywhere the packaging writes.
+grep -q -- '-readpass' "$tmp/arguments" 2>/dev/null || bad "the signing tools were not seen at work"
+for secret_file in "$cert/password" "$token/pin"; do
+  [[ -s "$secret_file" ]] || continue
+  secret="$(head -n 1 "$secret_file")"
+  if grep -qF -- "$secret" "$tmp/arguments"; then
+    bad "a secret of $(basename "$secret_file") was an argument of osslsigncode or openssl"
+  fi
+  if grep -rqF -- "$secret" "$root/build/package-shipped" "$signed" "$tmp/token-signed" "$tmp/signed.out" \
+    "$tmp/stdout" "$tmp/stderr" 2>/dev/null; then
+    bad "a secret of $(basename "$secret_file") was written to the build folder, the packages or the output"
+  fi
+done
 
 if [[ $status -eq 0 ]]; then
   echo "packages: all checks passed"

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Checks one signed file with osslsigncode against a certificate authority:
+# the file verifies, and a copy of it with one byte changed, halfway in,
+# does not. Prints an "ok:" line per check, or a "FAIL:" line on stderr and
+# exits 1.
+#   packaging/tests/check-signature.sh CA_FILE WHAT FILE
+set -euo pipefail
+ca="${1:?the CA certificate to verify against}"
+what="${2:?what the file is, for the messages}"
+file="${3:?the signed file}"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+status=0
+
+verifies() {
+  osslsigncode verify -CAfile "$ca" -in "$1" >"$work/verify.log" 2>&1
+}
+if [[ ! -f "$file" ]]; then
+  echo "FAIL: $what: there is no $file" >&2
+  exit 1
+fi
+if verifies "$file"; then
+  echo "ok: $what verifies against $(basename "$ca")"
+else
+  echo "FAIL: $what does not verify: $(grep -m1 -i -e fail -e error -e mismatch "$work/verify.log")" >&2
+  status=1
+fi
+python3 - "$file" "$work/changed" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+data[len(data) // 2] ^= 0x01
+open(sys.argv[2], "wb").write(data)
+PY
+if verifies "$work/changed"; then
+  echo "FAIL: $what with one byte changed still verifies" >&2
+  status=1
+else
+  echo "ok: $what with one byte changed fails verification"
+fi
+exit $status
