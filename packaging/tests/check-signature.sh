@@ -22,7 +22,9 @@ fi
 if verifies "$file"; then
   echo "ok: $what verifies against $(basename "$ca")"
 else
-  echo "FAIL: $what does not verify: $(grep -m1 -i -e fail -e error -e mismatch "$work/verify.log")" >&2
+  reason="$(grep -m1 -i -e 'no signature' -e mismatch -e 'verify error' -e 'verification: failed' \
+    "$work/verify.log" || echo "osslsigncode verify failed")"
+  echo "FAIL: $what does not verify: $reason" >&2
   status=1
 fi
 python3 - "$file" "$work/changed" <<'PY'
