@@ -245,6 +245,13 @@ check_packages() {  # what, folder
   unzip -q "$2/$zip" -d "$files/zip"
   7z e -o"$files/setup" "$2/$setup" Quorvale.exe Uninstall.exe >/dev/null
   check_signature "$1: Quorvale.exe in the zip" "$files/zip/Quorvale.exe"
+  # Signed, it is still the executable that the inspection expects.
+  if python3 "$root/tools/inspect_pe.py" "$files/zip/Quorvale.exe" --machine i386 \
+    --company "$company" --stripped >"$tmp/inspection" 2>&1; then
+    echo "ok: $1: the signed Quorvale.exe passes the executable's inspection"
+  else
+    bad "$1: the signed Quorvale.exe fails the executable's inspection: $(cat "$tmp/inspection")"
+  fi
   cmp -s "$files/zip/Quorvale.exe" "$files/setup/Quorvale.exe" ||
     bad "$1: the installer's Quorvale.exe is not the zip's"
   check_signature "$1: the installer" "$2/$setup"
@@ -254,6 +261,7 @@ check_packages() {  # what, folder
     bad "$1: SHA256SUMS lists: $(awk '{print $2}' "$2/SHA256SUMS" | tr '\n' ' ')"
 }
 
+company="$(sed -n 's/^QV_COMPANY_NAME=//p' "$root/build/package-shipped/package.env")"
 signed="$tmp/signed"
 env "${with_p12[@]}" QV_PACKAGES_DIR="$signed" "$package" shipped >"$tmp/signed.out" ||
   bad "signing with a PKCS#12 file failed"
