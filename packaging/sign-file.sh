@@ -13,7 +13,8 @@
 # the same bytes. A secret is only ever read from its file by osslsigncode
 # itself (-readpass), never passed as an argument.
 # A failure prints one line on stderr and, when QV_SIGN_ERROR_FILE is set,
-# writes the same line there (makensis does not show what its commands say).
+# writes the same line there: run by makensis, the line is lost among
+# makensis's own output, and the caller still wants it.
 set -euo pipefail
 file="${1:?the file to sign}"
 what="${2:-$(basename "$file")}"

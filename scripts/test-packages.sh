@@ -7,18 +7,27 @@
 # Then that they are reproducible: a second build, of a copy of the sources
 # in another folder, later, under another time zone and umask, gives the same
 # bytes, and every time they store is the commit's. Last, signing with a
-# throwaway certificate, from a PKCS#12 file and through a PKCS#11 token: the
-# program, the installer and its uninstaller verify against it and a changed
-# byte does not; signing twice gives the same bytes; a wrong password or a
-# failed signing step ends with one line and no package; no secret is ever
-# an argument of a tool nor written down.
+# throwaway certificate, from a PKCS#12 file and through a PKCS#11 token, and
+# with time stamps from a server on the loopback: the program, the installer
+# and its uninstaller verify against it and a changed byte does not; signing
+# twice gives the same bytes (other bytes with time stamps); a wrong password
+# or a failed signing step ends with one line and no package; no secret is
+# ever an argument of a tool nor written down.
 # The second build (one cold build of the shipped executable) is most of the
 # time this adds; the signed runs reuse build/package-shipped.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 package="$root/scripts/package.sh"
 tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
+tsa_pid=""
+stop_time_stamps() {
+  if [[ -n "$tsa_pid" ]]; then
+    kill "$tsa_pid" 2>/dev/null || true
+    wait "$tsa_pid" 2>/dev/null || true
+    tsa_pid=""
+  fi
+}
+trap 'stop_time_stamps; rm -rf "$tmp"' EXIT
 status=0
 bad() {
   echo "FAIL: $*" >&2
@@ -182,8 +191,10 @@ EOF
 else
   bad "a time in the packages is not the commit's"
 fi
+# The installer's times, as 7-Zip reads them, come in two-second steps, odd
+# seconds rounded down.
 packed_time="$(TZ=UTC 7z l -slt "$out/$setup" Quorvale.exe | sed -n 's/^Modified = //p' | cut -c1-19)"
-if [[ "$packed_time" == "$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S')" ]]; then
+if [[ "$packed_time" == "$(date -u -d "@$((epoch & ~1))" '+%Y-%m-%d %H:%M:%S')" ]]; then
   echo "ok: the installer's Quorvale.exe carries the commit's time, $packed_time UTC"
 else
   bad "the installer's Quorvale.exe has the time '$packed_time', not the commit's"
@@ -233,18 +244,18 @@ refuse "signing the installer fails" "signing the installer failed" "${with_p12[
   QV_TEST_REFUSE_TO_SIGN='*-setup.exe' -- shipped
 
 # A signed file verifies; a copy with one byte changed does not.
-check_signature() {  # what, file
-  "$root/packaging/tests/check-signature.sh" "$cert/ca.pem" "$1" "$2" || status=1
+check_signature() {  # what, file, [--time-stamped]
+  "$root/packaging/tests/check-signature.sh" "${@:3}" "$cert/ca.pem" "$1" "$2" || status=1
 }
 # The program in the zip and in the installer, the installer, and the
 # uninstaller it writes (7-Zip rebuilds it from the installer's data).
-check_packages() {  # what, folder
+check_packages() {  # what, folder, [--time-stamped]
   local files="$tmp/files"
   rm -rf "$files"
   mkdir -p "$files/zip" "$files/setup"
   unzip -q "$2/$zip" -d "$files/zip"
   7z e -o"$files/setup" "$2/$setup" Quorvale.exe Uninstall.exe >/dev/null
-  check_signature "$1: Quorvale.exe in the zip" "$files/zip/Quorvale.exe"
+  check_signature "$1: Quorvale.exe in the zip" "$files/zip/Quorvale.exe" "${@:3}"
   # Signed, it is still the executable that the inspection expects.
   if python3 "$root/tools/inspect_pe.py" "$files/zip/Quorvale.exe" --machine i386 \
     --company "$company" --stripped >"$tmp/inspection" 2>&1; then
@@ -254,8 +265,8 @@ check_packages() {  # what, folder
   fi
   cmp -s "$files/zip/Quorvale.exe" "$files/setup/Quorvale.exe" ||
     bad "$1: the installer's Quorvale.exe is not the zip's"
-  check_signature "$1: the installer" "$2/$setup"
-  check_signature "$1: the uninstaller" "$files/setup/Uninstall.exe"
+  check_signature "$1: the installer" "$2/$setup" "${@:3}"
+  check_signature "$1: the uninstaller" "$files/setup/Uninstall.exe" "${@:3}"
   sums="$(cd "$2" && sha256sum -c SHA256SUMS 2>&1)" || bad "$1: SHA256SUMS does not check: $sums"
   [[ "$(awk '{print $2}' "$2/SHA256SUMS" | LC_ALL=C sort | tr '\n' ' ')" == "$setup $zip " ]] ||
     bad "$1: SHA256SUMS lists: $(awk '{print $2}' "$2/SHA256SUMS" | tr '\n' ' ')"
@@ -279,6 +290,37 @@ for file in "$zip" "$setup"; do
     bad "signed twice, $file differs"
   fi
 done
+
+# Time-stamped by a server on the loopback (the tests have no network): every
+# signature carries a time stamp that verifies, and signing twice differs,
+# as each time stamp is new. A server that cannot be reached fails the step.
+echo "== signing with time stamps"
+mkfifo "$tmp/tsa.port"
+"$root/packaging/tests/timestamp_server.py" "$cert" >"$tmp/tsa.port" 2>"$tmp/tsa.log" &
+tsa_pid=$!
+port=""
+read -r -t 120 port <"$tmp/tsa.port" || true
+if [[ ! "$port" =~ ^[0-9]+$ ]]; then
+  bad "the time-stamp server did not start: $(cat "$tmp/tsa.log")"
+else
+  url="http://127.0.0.1:$port"
+  env "${with_p12[@]}" QV_SIGN_TIMESTAMP_URL="$url" QV_PACKAGES_DIR="$tmp/stamped" "$package" shipped \
+    >"$tmp/stamped.out" || bad "signing with time stamps failed"
+  grep -qF "time-stamped by $url" "$tmp/stamped.out" || bad "package.sh does not say that it time-stamps"
+  check_packages "time-stamped" "$tmp/stamped" --time-stamped
+  env "${with_p12[@]}" QV_SIGN_TIMESTAMP_URL="$url" QV_PACKAGES_DIR="$tmp/stamped-again" "$package" \
+    shipped >/dev/null || bad "signing with time stamps again failed"
+  for file in "$zip" "$setup"; do
+    if cmp -s "$tmp/stamped/$file" "$tmp/stamped-again/$file"; then
+      bad "time-stamped twice, $file is the same bytes, though each time stamp is new"
+    else
+      echo "ok: time-stamped twice, $file differs: each time stamp has its own time and serial number"
+    fi
+  done
+fi
+stop_time_stamps
+refuse "an unreachable time-stamp server" "signing Quorvale.exe failed" "${with_p12[@]}" \
+  QV_SIGN_TIMESTAMP_URL="http://127.0.0.1:${port:-9}/" -- shipped
 
 # A key and certificate on a PKCS#11 token (SoftHSM's), the PIN in a file.
 echo "== signing through a PKCS#11 token"
@@ -325,8 +367,8 @@ for secret_file in "$cert/password" "$token/pin"; do
   if grep -qF -- "$secret" "$tmp/arguments"; then
     bad "a secret of $(basename "$secret_file") was an argument of osslsigncode or openssl"
   fi
-  if grep -rqF -- "$secret" "$root/build/package-shipped" "$signed" "$tmp/token-signed" "$tmp/signed.out" \
-    "$tmp/stdout" "$tmp/stderr" 2>/dev/null; then
+  if grep -rqF -- "$secret" "$root/build/package-shipped" "$signed" "$tmp/token-signed" "$tmp/stamped" \
+    "$tmp/signed.out" "$tmp/stamped.out" "$tmp/stdout" "$tmp/stderr" 2>/dev/null; then
     bad "a secret of $(basename "$secret_file") was written to the build folder, the packages or the output"
   fi
 done

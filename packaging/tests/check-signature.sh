@@ -1,10 +1,16 @@
 #!/usr/bin/env bash
 # Checks one signed file with osslsigncode against a certificate authority:
 # the file verifies, and a copy of it with one byte changed, halfway in,
-# does not. Prints an "ok:" line per check, or a "FAIL:" line on stderr and
-# exits 1.
-#   packaging/tests/check-signature.sh CA_FILE WHAT FILE
+# does not. With --time-stamped its time stamp, from a server whose
+# certificate the same authority issued, must verify too. Prints an "ok:"
+# line per check, or a "FAIL:" line on stderr and exits 1.
+#   packaging/tests/check-signature.sh [--time-stamped] CA_FILE WHAT FILE
 set -euo pipefail
+time_stamped=false
+if [[ "${1:-}" == --time-stamped ]]; then
+  time_stamped=true
+  shift
+fi
 ca="${1:?the CA certificate to verify against}"
 what="${2:?what the file is, for the messages}"
 file="${3:?the signed file}"
@@ -13,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 status=0
 
 verifies() {
-  osslsigncode verify -CAfile "$ca" -in "$1" >"$work/verify.log" 2>&1
+  osslsigncode verify -CAfile "$ca" -TSA-CAfile "$ca" -in "$1" >"$work/verify.log" 2>&1
 }
 if [[ ! -f "$file" ]]; then
   echo "FAIL: $what: there is no $file" >&2
@@ -26,6 +32,14 @@ else
     "$work/verify.log" || echo "osslsigncode verify failed")"
   echo "FAIL: $what does not verify: $reason" >&2
   status=1
+fi
+if $time_stamped; then
+  if grep -q '^Timestamp Server Signature verification: ok' "$work/verify.log"; then
+    echo "ok: $what carries a time stamp that verifies"
+  else
+    echo "FAIL: $what carries no time stamp that verifies" >&2
+    status=1
+  fi
 fi
 python3 - "$file" "$work/changed" <<'PY'
 import sys
