@@ -4,6 +4,9 @@
 ;   QV_OUTFILE
 ; and QV_TARGET, the stub that matches the executable: x86-unicode (the
 ; default) for the shipped 32-bit program, amd64-unicode for a 64-bit build.
+; With QV_SIGN_SCRIPT (packaging/sign-file.sh) the uninstaller is signed
+; before it is packed, so that the one the installer writes is signed too,
+; and so is the installer once written.
 ; No administrator rights: everything goes under the user's own profile and
 ; HKCU, so the player can install without asking anyone.
 
@@ -28,6 +31,11 @@
   !if "${QV_TARGET}" != "amd64-unicode"
     !error "installer.nsi: QV_TARGET is x86-unicode or amd64-unicode, not '${QV_TARGET}'"
   !endif
+!endif
+
+!ifdef QV_SIGN_SCRIPT
+  !uninstfinalize '"${QV_SIGN_SCRIPT}" "%1" "the uninstaller"' = 0
+  !finalize '"${QV_SIGN_SCRIPT}" "%1" "the installer"' = 0
 !endif
 
 Unicode true

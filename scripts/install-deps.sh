@@ -12,6 +12,7 @@ packages=(
   clang-format clang-tidy fonts-noto-cjk python3
   clang-14 libclang-rt-14-dev
   nsis zip unzip p7zip-full
+  osslsigncode openssl libengine-pkcs11-openssl softhsm2 opensc
 )
 
 missing=()

@@ -7,6 +7,13 @@
 # build/packages/ (QV_PACKAGES_DIR to change it). Nothing reaches the output
 # folder unless every deployment built and packed: a failure ends with one
 # line on stderr, naming what is wrong.
+# Two runs on the same commit give the same bytes: every time that the
+# executable and the packages store is SOURCE_DATE_EPOCH, by default the
+# commit's time.
+# Signed when a certificate is given (README, "For operators"): QV_SIGN_PKCS12
+# with QV_SIGN_PASSWORD_FILE, or QV_SIGN_PKCS11_MODULE with QV_SIGN_PKCS11_KEY
+# and QV_SIGN_PKCS11_CERT (QV_SIGN_PASSWORD_FILE then holds the PIN, if any);
+# QV_SIGN_TIMESTAMP_URL adds an RFC 3161 time stamp.
 # Also read: QV_JOBS (parallel build jobs, default: all cores),
 # QV_TOOLCHAIN_FILE, QV_MAKENSIS, QV_PACKAGE_BUILD_ROOT (where the
 # build/package-<name> folders go).
@@ -25,7 +32,7 @@ fail() {
 
 case "${1:-}" in
   -h | --help)
-    sed -n '2,13s/^# \{0,1\}//p' "$0"
+    sed -n '2,20s/^# \{0,1\}//p' "$0"
     exit 0
     ;;
 esac
@@ -55,23 +62,68 @@ for tool in cmake ninja zip sha256sum; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
 done
 
+# Every time that the build and the packages store: the commit's, unless the
+# operator gives one.
+if [[ -z "${SOURCE_DATE_EPOCH:-}" ]]; then
+  SOURCE_DATE_EPOCH="$(git -C "$root" log -1 --format=%ct 2>/dev/null)" ||
+    fail "SOURCE_DATE_EPOCH is not set and $root is no git checkout to take the commit's time from"
+fi
+[[ "$SOURCE_DATE_EPOCH" =~ ^[0-9]+$ ]] || fail "SOURCE_DATE_EPOCH '$SOURCE_DATE_EPOCH' is not a time in seconds"
+export SOURCE_DATE_EPOCH
+
+# One certificate or none. Whatever can be checked without the build is
+# checked before it: the settings, the files, and a PKCS#12 file with its
+# password (openssl reads the password from its file, as osslsigncode does).
+signing=""
+if [[ -n "${QV_SIGN_PKCS12:-}" && -n "${QV_SIGN_PKCS11_MODULE:-}" ]]; then
+  fail "QV_SIGN_PKCS12 and QV_SIGN_PKCS11_MODULE are both set: give one certificate"
+elif [[ -n "${QV_SIGN_PKCS12:-}" || -n "${QV_SIGN_PKCS11_MODULE:-}" ]]; then
+  command -v osslsigncode >/dev/null || fail "osslsigncode is not installed (scripts/install-deps.sh installs it)"
+  if [[ -n "${QV_SIGN_PASSWORD_FILE:-}" && ! -r "$QV_SIGN_PASSWORD_FILE" ]]; then
+    fail "cannot read the password file QV_SIGN_PASSWORD_FILE=$QV_SIGN_PASSWORD_FILE"
+  fi
+  if [[ -n "${QV_SIGN_PKCS12:-}" ]]; then
+    [[ -n "${QV_SIGN_PASSWORD_FILE:-}" ]] ||
+      fail "QV_SIGN_PKCS12 is set without QV_SIGN_PASSWORD_FILE, the file that holds its password"
+    [[ -f "$QV_SIGN_PKCS12" && -r "$QV_SIGN_PKCS12" ]] ||
+      fail "cannot read the certificate QV_SIGN_PKCS12=$QV_SIGN_PKCS12: no such file"
+    command -v openssl >/dev/null || fail "openssl is not installed (scripts/install-deps.sh installs it)"
+    # Older PKCS#12 files use ciphers that OpenSSL 3 keeps in its legacy provider.
+    if ! openssl pkcs12 -in "$QV_SIGN_PKCS12" -passin "file:$QV_SIGN_PASSWORD_FILE" -noout \
+      >/dev/null 2>&1 && ! openssl pkcs12 -legacy -in "$QV_SIGN_PKCS12" \
+      -passin "file:$QV_SIGN_PASSWORD_FILE" -noout >/dev/null 2>&1; then
+      fail "cannot read the certificate $QV_SIGN_PKCS12 with the password in $QV_SIGN_PASSWORD_FILE: wrong password, or not a PKCS#12 file"
+    fi
+    signing="the certificate in $QV_SIGN_PKCS12"
+  else
+    [[ -n "${QV_SIGN_PKCS11_KEY:-}" ]] ||
+      fail "QV_SIGN_PKCS11_MODULE is set without QV_SIGN_PKCS11_KEY, the PKCS#11 URI of the key"
+    [[ -n "${QV_SIGN_PKCS11_CERT:-}" ]] ||
+      fail "QV_SIGN_PKCS11_MODULE is set without QV_SIGN_PKCS11_CERT, the certificate's PKCS#11 URI or file"
+    [[ -f "$QV_SIGN_PKCS11_MODULE" ]] || fail "there is no PKCS#11 module $QV_SIGN_PKCS11_MODULE"
+    if [[ "$QV_SIGN_PKCS11_CERT" != pkcs11:* && ! -r "$QV_SIGN_PKCS11_CERT" ]]; then
+      fail "cannot read the certificate QV_SIGN_PKCS11_CERT=$QV_SIGN_PKCS11_CERT: neither a pkcs11: URI nor a readable file"
+    fi
+    signing="the key $QV_SIGN_PKCS11_KEY of $QV_SIGN_PKCS11_MODULE"
+  fi
+else
+  for setting in QV_SIGN_PASSWORD_FILE QV_SIGN_PKCS11_KEY QV_SIGN_PKCS11_CERT QV_SIGN_TIMESTAMP_URL; do
+    [[ -z "${!setting:-}" ]] || fail "$setting is set but no certificate is: set QV_SIGN_PKCS12 or QV_SIGN_PKCS11_MODULE"
+  done
+fi
+pack_args=()
+if [[ -n "$signing" ]]; then
+  echo "== signing with $signing${QV_SIGN_TIMESTAMP_URL:+, time-stamped by $QV_SIGN_TIMESTAMP_URL}"
+  pack_args+=(--sign)
+else
+  echo "== unsigned: no certificate given (QV_SIGN_PKCS12 or QV_SIGN_PKCS11_MODULE), so nothing is signed"
+fi
+
 # Staged beside the output folder, so that the final moves are renames.
 out_parent="$(dirname "$out")"
 mkdir -p "$out_parent"
 staging="$(mktemp -d "$out_parent/.packages-staging.XXXXXX")"
 trap 'rm -rf "$staging"' EXIT
-
-# The read-me, with Windows line ends so that every editor shows its lines.
-write_readme() {  # file, install folder, version, company
-  sed 's/$/\r/' >"$1" <<EOF
-$2 $3 - the game launcher from $4.
-
-To start: put Quorvale.exe and this file in a folder of their own and
-double-click Quorvale.exe. Nothing needs installing.
-
-To uninstall: delete the folder.
-EOF
-}
 
 staged=()
 for name in "${deployments[@]}"; do
@@ -90,12 +142,9 @@ for name in "${deployments[@]}"; do
                    END { print substr(text, 1, 300) }' "$log")"
     fail "configuring deployment '$name' failed: ${reason:-see $log} (log: $log)"
   fi
-  if ! cmake --build "$build" -j "$jobs" --target quorvale >>"$log" 2>&1; then
-    fail "building deployment '$name' failed (log: $log)"
-  fi
 
   declare -A env=()
-  [[ -f "$build/package.env" ]] || fail "$build/package.env is missing after the build"
+  [[ -f "$build/package.env" ]] || fail "$build/package.env is missing after configuring"
   while IFS= read -r line; do
     if [[ "$line" == *=* ]]; then
       env["${line%%=*}"]="${line#*=}"
@@ -103,27 +152,21 @@ for name in "${deployments[@]}"; do
   done <"$build/package.env"
   [[ "${env[QV_FLAVOUR]:-}" == win32 && "${env[QV_BUILD_TYPE]:-}" == Release ]] ||
     fail "$build is not a Release win32 build"
-  exe="${env[QV_EXE]}"
-  [[ -f "$exe" ]] || fail "the build of '$name' made no $exe"
-  folder="${env[QV_INSTALL_FOLDER]}"
-  version="${env[QV_VERSION]}"
-  company="${env[QV_COMPANY_NAME]}"
-  base="Quorvale-$name-$version"
+  # Linked again every time: the header's time stamp is SOURCE_DATE_EPOCH at
+  # link time, and an executable left by an earlier build may carry another.
+  rm -f "${env[QV_EXE]}"
+  if ! cmake --build "$build" -j "$jobs" --target quorvale >>"$log" 2>&1; then
+    fail "building deployment '$name' failed (log: $log)"
+  fi
+  base="Quorvale-$name-${env[QV_VERSION]}"
+  unset env
 
   echo "== $name: packing $base"
-  content="$staging/$name"
-  mkdir -p "$content"
-  cp "$exe" "$content/Quorvale.exe"
-  write_readme "$content/README.txt" "$folder" "$version" "$company"
-  (cd "$content" && zip -q -X -D "$staging/$base.zip" Quorvale.exe README.txt) ||
-    fail "zip failed for deployment '$name'"
-
-  if ! QV_MAKENSIS="$makensis" "$root/packaging/build-installer.sh" "$build/package.env" \
-    "$staging/$base-setup.exe" >>"$log" 2>&1; then
-    fail "makensis failed for deployment '$name' (log: $log)"
+  if ! QV_MAKENSIS="$makensis" "$root/packaging/pack.sh" "${pack_args[@]}" "$build/package.env" \
+    "$staging" >>"$log" 2>"$staging/.pack-error"; then
+    fail "packing deployment '$name' failed: $(head -n 1 "$staging/.pack-error") (log: $log)"
   fi
   staged+=("$base.zip" "$base-setup.exe")
-  unset env
 done
 
 mkdir -p "$out"

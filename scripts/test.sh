@@ -3,7 +3,8 @@
 # clang-tidy, and runs every test: native unit tests, the win32 executable's
 # inspection, the win64 programs under 64-bit Wine, and a bounded run of each
 # fuzz target (build/native-fuzz, clang with libFuzzer); then a short soak,
-# the benchmarks once with tiny counts, and the packages' contents.
+# the benchmarks once with tiny counts, and the packages: their contents,
+# that they are reproducible, and signing them.
 #   scripts/test.sh            (uses build/ beside the sources)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -53,8 +54,10 @@ echo "== soak (short)"
 echo "== benchmarks (quick)"
 "$root/scripts/bench.sh" --quick || status=1
 
-# The shipped deployment's zip and installer, listed, not run; the package
-# build (build/package-shipped) is the one extra build this adds.
+# The shipped deployment's zip and installer, listed, not run, built a second
+# time to compare, and signed with a throwaway certificate; the package build
+# (build/package-shipped) and that second build, in a temporary folder, are
+# the two extra builds of the shipped executable this adds.
 echo "== packages"
 QV_JOBS="$jobs" "$root/scripts/test-packages.sh" || status=1
 

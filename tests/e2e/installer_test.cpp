@@ -585,5 +585,35 @@ TEST_F(InstallerTest, NewerOverOlderReplacesItWhereThePlayerPutItAndUninstallKee
   EXPECT_FALSE(RegistryKeyExists(HKEY_CURRENT_USER, places_.entryKey));
 }
 
+// The same installer signed as scripts/package.sh signs (with a throwaway
+// certificate, by the test that runs first): it installs the signed program,
+// which starts, and an uninstaller, whose copies are kept on the host side,
+// where osslsigncode verifies them once this test has passed.
+TEST_F(InstallerTest, SignedInstallerInstallsTheSignedProgramAndAnUninstaller) {
+  const std::wstring signedInstaller = HostPath(QV_E2E_SIGNED_INSTALLER);
+  ASSERT_TRUE(fs::exists(signedInstaller)) << Narrow(signedInstaller);
+  InstallSilently(signedInstaller);
+  const fs::path exe = places_.defaultFolder / L"Quorvale.exe";
+  ASSERT_TRUE(fs::exists(exe));
+  EXPECT_TRUE(FileBytes(exe) == FileBytes(HostPath(QV_E2E_SIGNED_EXE))) << "not the signed program";
+  const fs::path uninstaller = UninstallerOfEntry();
+  ASSERT_TRUE(fs::exists(uninstaller)) << uninstaller.string();
+  {
+    // The signed program comes up to its launcher as the unsigned one does.
+    QuorvaleRun run(exe.wstring());
+    run.WaitUntilStarted();
+    Post(run.Launcher(), WM_CLOSE, 0, 0);
+    EXPECT_EQ(run.WaitForExit(), 0U);
+  }
+
+  const fs::path kept = HostPath(QV_E2E_SIGNED_INSTALLED);
+  fs::create_directories(kept);
+  fs::copy_file(exe, kept / L"Quorvale.exe", fs::copy_options::overwrite_existing);
+  fs::copy_file(uninstaller, kept / L"Uninstall.exe", fs::copy_options::overwrite_existing);
+
+  UninstallSilently();
+  EXPECT_EQ(guard_.Present(), "") << "left behind by the uninstaller";
+}
+
 }  // namespace
 }  // namespace e2e
