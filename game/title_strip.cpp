@@ -2,12 +2,6 @@
 
 namespace game {
 
-std::vector<TileRect> TitleStripTiles(std::int32_t tileWidth, std::int32_t clientWidth) {
-  std::vector<TileRect> tiles;
-  ForEachTitleTile(tileWidth, clientWidth, [&tiles](const TileRect& r) { tiles.push_back(r); });
-  return tiles;
-}
-
 bool TitlePaintDue(std::int32_t& lastPaintTick, std::uint32_t now) {
   // Signed comparison of `last >= now + 1000` skips every painting from about
   // 24.9 days of uptime until the wrap; the unsigned distance does not.
