@@ -218,7 +218,7 @@ void TForm2::WndProc(tk::TMessage& message) {
     RECT r;
     GetWindowRect(Handle(), &r);
     std::optional<game::FrameHit> hit =
-        game::GameFrameHitTest(game::PointFromLParam(static_cast<uint32_t>(message.LParam)),
+        game::GameFrameHitTest(tk::PointFromLParam(static_cast<uint32_t>(message.LParam)),
                                {r.left, r.top, r.right - r.left, r.bottom - r.top}, FMaximized);
     if (hit) {
       message.Result = static_cast<LRESULT>(*hit);
