@@ -8,6 +8,8 @@
 #include "game/game_form.h"
 #include "game/size_modes.h"
 #include "game/tests/form_game_support.h"
+#include "tests/support/message_pump.h"
+#include "tests/support/window_text.h"
 
 namespace {
 
@@ -36,9 +38,7 @@ RECT ClientRect(HWND window) {
 
 TEST(GameWindowLayout, IsAnUnownedCaptionlessPopupWithATaskbarButton) {
   HWND window = Form2->Handle();
-  wchar_t caption[64] = {};
-  GetWindowTextW(window, caption, 64);
-  EXPECT_STREQ(caption, L"Quorvale-V2.0");
+  EXPECT_EQ(support::WindowText(window), L"Quorvale-V2.0");
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
   EXPECT_NE(style & WS_POPUP, 0U);
   EXPECT_EQ(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU), 0U);
@@ -162,7 +162,7 @@ TEST(GameWindowTitleStrip, ShowsTheTileBetweenLogoAndButtons) {
     return wrong;
   };
   // The paint reaches the screen in its own time.
-  app::test_support::PumpUntil([&] { return mismatches() == 0; });
+  support::PumpUntil([&] { return mismatches() == 0; });
   EXPECT_EQ(mismatches(), 0);
   // The tile is no plain maroon, so the match shows the strip was painted.
   EXPECT_NE(tile.At(10, 10), 0x800000U);
@@ -182,7 +182,7 @@ TEST(GameWindowTitleStrip, TheBandAroundThePanelsIsBlack) {
     const game::test_support::ScreenPixels b = game::test_support::ReadScreen(bottom);
     return a.At(0, 0) == 0 && a.At(1, 0) == 0 && b.At(0, 0) == 0 && b.At(0, 1) == 0;
   };
-  app::test_support::PumpUntil(black);
+  support::PumpUntil(black);
   EXPECT_TRUE(black());
 }
 

@@ -15,6 +15,7 @@
 #include "launcher/channel_id.h"
 #include "launcher/enter_form.h"
 #include "launcher/tests/form_test_helpers.h"
+#include "tests/support/message_pump.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ class LauncherLaunch : public testing::Test {
     EXPECT_NE(IsWindowVisible(Form2->Handle()), FALSE);
   }
   static void ExpectLauncherInFront() {
-    app::test_support::PumpPending();
+    support::PumpPending();
     EXPECT_TRUE(Form1->Visible());
     EXPECT_NE(IsWindowVisible(Form1->Handle()), FALSE);
     EXPECT_FALSE(Form2->Visible());
