@@ -6,8 +6,8 @@
 #include "app/tests/form_test_support.h"
 #include "controls/MyImage.h"
 #include "game/game_form.h"
-#include "game/size_modes.h"
 #include "game/tests/form_game_support.h"
+#include "game/tests/required_bounds.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/window_text.h"
 
@@ -49,10 +49,8 @@ TEST(GameWindowLayout, IsAnUnownedCaptionlessPopupWithATaskbarButton) {
 }
 
 TEST(GameWindowLayout, TakesItsSizeFromTheWorkArea) {
-  RECT work{};
-  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
-  const game::WindowSize expected =
-      game::CreationSize(work.right - work.left, work.bottom - work.top, game::kNormalScale);
+  const game::WindowBounds expected =
+      game::test_support::RequiredNormalBounds(game::test_support::WorkArea());
   RECT r{};
   GetWindowRect(Form2->Handle(), &r);
   EXPECT_EQ(r.right - r.left, expected.width);

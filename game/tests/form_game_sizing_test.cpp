@@ -14,6 +14,7 @@
 #include "game/game_form.h"
 #include "game/size_modes.h"
 #include "game/tests/form_game_support.h"
+#include "game/tests/required_bounds.h"
 #include "launcher/enter_form.h"
 #include "tests/support/message_pump.h"
 
@@ -23,12 +24,6 @@ RECT WindowRect() {
   RECT r{};
   GetWindowRect(Form2->Handle(), &r);
   return r;
-}
-
-RECT WorkArea() {
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  return work;
 }
 
 ::testing::AssertionResult BrowserFitsItsPanel() {
@@ -59,12 +54,7 @@ class GameWindowSizing : public ::testing::Test {
   void TearDown() override { EXPECT_TRUE(app::test_support::ReportedErrors().empty()); }
 
   static game::WindowBounds NormalBounds() {
-    const RECT work = WorkArea();
-    const int32_t workWidth = work.right - work.left;
-    const int32_t workHeight = work.bottom - work.top;
-    const game::WindowSize size = game::CreationSize(workWidth, workHeight, game::kNormalScale);
-    return {game::CentreOffset(workWidth, size.width), game::CentreOffset(workHeight, size.height),
-            size.width, size.height};
+    return game::test_support::RequiredNormalBounds(game::test_support::WorkArea());
   }
 
   static void ExpectBounds(const game::WindowBounds& expected) {
@@ -182,7 +172,7 @@ TEST_F(GameWindowSizing, BrowserIsPlacedAgainAfterADownloadAndWhenTheTitleTakesT
 }
 
 TEST_F(GameWindowSizing, MaximizeTakesTheWorkAreaSizeAtTheScreenOrigin) {
-  const RECT work = WorkArea();
+  const RECT work = game::test_support::WorkArea();
   Form2->GraphicControl12Click(nullptr);
   EXPECT_TRUE(Form2->Maximized());
   ExpectButtons(true);
@@ -198,7 +188,7 @@ TEST_F(GameWindowSizing, RestoreReturnsToTheCentredNormalSize) {
 }
 
 TEST_F(GameWindowSizing, ToggleTwiceReturnsToTheStartingMode) {
-  const RECT work = WorkArea();
+  const RECT work = game::test_support::WorkArea();
   Form2->Panel1DblClick(nullptr);
   EXPECT_TRUE(Form2->Maximized());
   ExpectBounds({0, 0, work.right - work.left, work.bottom - work.top});
