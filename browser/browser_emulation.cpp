@@ -1,7 +1,7 @@
 #include "browser/browser_emulation.h"
 
 #include "browser/emulation_rules.h"
-#include "browser/registry_key.h"
+#include "toolkit/handle_owner.h"
 
 namespace browser {
 
@@ -12,7 +12,7 @@ constexpr wchar_t kEmulationKey[] =
 
 // The control reads a DWORD; the same number in any other form is no match.
 bool HoldsMode(HKEY root, const std::wstring& valueName, DWORD mode) {
-  RegistryKey key;
+  tk::RegistryKey key;
   if (RegOpenKeyExW(root, kEmulationKey, 0, KEY_QUERY_VALUE, key.Put()) != ERROR_SUCCESS) {
     return false;
   }
@@ -53,7 +53,7 @@ std::wstring ModulePath(DWORD& error) {
 
 LSTATUS WriteBrowserEmulation(HKEY root, const std::wstring& valueName, DWORD mode) noexcept {
   if (HoldsMode(root, valueName, mode)) return ERROR_SUCCESS;
-  RegistryKey key;
+  tk::RegistryKey key;
   LSTATUS status = RegCreateKeyExW(root, kEmulationKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                                    KEY_SET_VALUE, nullptr, key.Put(), nullptr);
   if (status != ERROR_SUCCESS) return status;

@@ -142,3 +142,18 @@ else()
   set(_qv_mode_text "document mode ${QV_BUILD_DOCUMENT_MODE}")
 endif()
 message(STATUS "Deployment '${QV_DEPLOYMENT}': channel ${QV_CHANNEL_ID}, ${_qv_mode_text}")
+
+# qv_deployment_channel(<name> <out>): the channel number that a build of
+# deploy/<name>.cmake gives its program: this build's own when it is that
+# deployment (a value given on the command line included), otherwise the one
+# its file sets.
+function(qv_deployment_channel name out)
+  if(name STREQUAL QV_DEPLOYMENT)
+    set(${out} ${QV_CHANNEL_ID} PARENT_SCOPE)
+    return()
+  endif()
+  unset(QV_CHANNEL_ID)
+  include(${PROJECT_SOURCE_DIR}/deploy/${name}.cmake)
+  qv_check_value(QV_CHANNEL_ID "${QV_CHANNEL_ID}" "^-?[0-9]+$" "a whole number")
+  set(${out} ${QV_CHANNEL_ID} PARENT_SCOPE)
+endfunction()

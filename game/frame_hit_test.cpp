@@ -2,12 +2,7 @@
 
 namespace game {
 
-ScreenPoint PointFromLParam(std::uint32_t lParam) {
-  return {static_cast<std::int16_t>(lParam & 0xFFFFu),
-          static_cast<std::int16_t>((lParam >> 16) & 0xFFFFu)};
-}
-
-std::optional<FrameHit> GameFrameHitTest(ScreenPoint point, const FrameRect& window,
+std::optional<FrameHit> GameFrameHitTest(tk::ScreenPoint point, const FrameRect& window,
                                          bool maximized) {
   // 64-bit so that the edge sums cannot overflow for any window.
   const std::int64_t x = point.x;

@@ -7,29 +7,21 @@
 #include <cstdint>
 #include <optional>
 
+#include "toolkit/message_codes.h"
+
 namespace game {
-
-struct ScreenPoint {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  bool operator==(const ScreenPoint&) const = default;
-};
-
-// The hit-test message's point: x in the low 16 bits, y in the high 16 bits,
-// each signed, so monitors left of or above the primary one give negatives.
-ScreenPoint PointFromLParam(std::uint32_t lParam);
 
 // Values are the system's hit-test codes.
 enum class FrameHit : std::int32_t {
-  fhCaption = 2,
-  fhLeft = 10,
-  fhRight = 11,
-  fhTop = 12,
-  fhTopLeft = 13,
-  fhTopRight = 14,
-  fhBottom = 15,
-  fhBottomLeft = 16,
-  fhBottomRight = 17,
+  fhCaption = tk::kHtCaption,
+  fhLeft = tk::kHtLeft,
+  fhRight = tk::kHtRight,
+  fhTop = tk::kHtTop,
+  fhTopLeft = tk::kHtTopLeft,
+  fhTopRight = tk::kHtTopRight,
+  fhBottom = tk::kHtBottom,
+  fhBottomLeft = tk::kHtBottomLeft,
+  fhBottomRight = tk::kHtBottomRight,
 };
 
 struct FrameRect {
@@ -41,7 +33,7 @@ struct FrameRect {
 
 // The code to answer, or nothing when the query goes on to the inherited
 // window procedure.
-std::optional<FrameHit> GameFrameHitTest(ScreenPoint point, const FrameRect& window,
+std::optional<FrameHit> GameFrameHitTest(tk::ScreenPoint point, const FrameRect& window,
                                          bool maximized);
 
 }  // namespace game

@@ -6,16 +6,19 @@
 
 #include <cstdint>
 
+#include "toolkit/message_codes.h"
+
 namespace game {
 
-inline constexpr std::uint32_t kWmKeyDown = 0x0100;
-inline constexpr std::uintptr_t kVkBack = 8;
-inline constexpr std::uintptr_t kVkReturn = 13;
-inline constexpr std::uintptr_t kVkLeft = 37;
-inline constexpr std::uintptr_t kVkRight = 39;
-inline constexpr std::uintptr_t kVkN = 78;
-inline constexpr std::uintptr_t kVkF5 = 116;
-inline constexpr std::uintptr_t kVkF9 = 120;
+// The filter decides in the toolkit's codes.
+using tk::kVkBack;
+using tk::kVkF5;
+using tk::kVkF9;
+using tk::kVkLeft;
+using tk::kVkN;
+using tk::kVkReturn;
+using tk::kVkRight;
+using tk::kWmKeyDown;
 
 struct FilterMessage {
   std::uint32_t message = 0;

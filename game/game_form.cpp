@@ -189,13 +189,9 @@ void TForm2::ApplySizeMode(game::SizeMode mode) {
     SetLeft(outcome.bounds->left);
     SetTop(outcome.bounds->top);
   }
-  if (FMaximized) {
-    GraphicControl12->Hide();
-    GraphicControl15->Show();
-  } else {
-    GraphicControl12->Show();
-    GraphicControl15->Hide();
-  }
+  const bool restoreShows = outcome.button == game::SizeButton::sbRestore;
+  GraphicControl12->SetVisible(!restoreShows);
+  GraphicControl15->SetVisible(restoreShows);
   WebBrowser1->SetHeight(Panel2->Height() + 2 * kBrowserOverhang);
   WebBrowser1->SetWidth(Panel2->Width() + 2 * kBrowserOverhang);
 }
@@ -222,7 +218,7 @@ void TForm2::WndProc(tk::TMessage& message) {
     RECT r;
     GetWindowRect(Handle(), &r);
     std::optional<game::FrameHit> hit =
-        game::GameFrameHitTest(game::PointFromLParam(static_cast<uint32_t>(message.LParam)),
+        game::GameFrameHitTest(tk::PointFromLParam(static_cast<uint32_t>(message.LParam)),
                                {r.left, r.top, r.right - r.left, r.bottom - r.top}, FMaximized);
     if (hit) {
       message.Result = static_cast<LRESULT>(*hit);

@@ -2,12 +2,6 @@
 
 namespace game {
 
-std::vector<TileRect> TitleStripTiles(std::int32_t tileWidth, std::int32_t clientWidth) {
-  std::vector<TileRect> tiles;
-  ForEachTitleTile(tileWidth, clientWidth, [&tiles](const TileRect& r) { tiles.push_back(r); });
-  return tiles;
-}
-
 bool TitlePaintDue(std::int32_t& lastPaintTick, std::uint32_t now) {
   // A signed comparison of `last >= now + 1000` skips every painting once the
   // stored tick is 2^31 ms old; the unsigned distance does not.

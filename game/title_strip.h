@@ -3,7 +3,6 @@
 // in front of each painting.
 
 #include <cstdint>
-#include <vector>
 
 #include "game/size_arithmetic.h"
 
@@ -38,8 +37,6 @@ void ForEachTitleTile(std::int32_t tileWidth, std::int32_t clientWidth, Fill&& f
     x = x + w;
   }
 }
-
-std::vector<TileRect> TitleStripTiles(std::int32_t tileWidth, std::int32_t clientWidth);
 
 // The tick guard of the title painting. Returns whether this paint message is
 // served and, if so, stores `now` in `lastPaintTick`.

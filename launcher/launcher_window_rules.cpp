@@ -16,34 +16,20 @@ std::optional<LauncherHit> LauncherHitTest(int32_t x, int32_t y, int32_t left, i
   return std::nullopt;
 }
 
-namespace {
-
-constexpr uint32_t kKeyDown = 0x0100;
-constexpr uint32_t kContextMenu = 0x007B;
-constexpr uint32_t kNcRightButtonDown = 0x00A4;
-constexpr uint32_t kNcRightButtonDoubleClick = 0x00A6;
-constexpr uint32_t kRightButtonDown = 0x0204;
-constexpr uint32_t kRightButtonDoubleClick = 0x0206;
-constexpr uintptr_t kKeyN = 0x4E;
-// The transition bit of a key message's long parameter: set for a release.
-constexpr uintptr_t kTransitionBit = uintptr_t{1} << 31;
-
-}  // namespace
-
 bool LauncherFilterSetsHandled(uint32_t message, uintptr_t wParam, intptr_t lParam, bool ctrlDown,
                                bool targetInsideBrowser) {
   // Ctrl+N would open the page in a new browser window.
-  if (message == kKeyDown && (static_cast<uintptr_t>(lParam) & kTransitionBit) == 0 && ctrlDown &&
-      wParam == kKeyN) {
+  if (message == tk::kWmKeyDown && (static_cast<uintptr_t>(lParam) & tk::kKeyTransitionBit) == 0 &&
+      ctrlDown && wParam == tk::kVkN) {
     return true;
   }
   // The browser's own context menu stays shut; right-button releases pass.
   switch (message) {
-    case kContextMenu:
-    case kNcRightButtonDown:
-    case kNcRightButtonDoubleClick:
-    case kRightButtonDown:
-    case kRightButtonDoubleClick:
+    case tk::kWmContextMenu:
+    case tk::kWmNcRButtonDown:
+    case tk::kWmNcRButtonDblClk:
+    case tk::kWmRButtonDown:
+    case tk::kWmRButtonDblClk:
       return targetInsideBrowser;
     default:
       return false;

@@ -5,23 +5,17 @@
 #include <cstdint>
 #include <optional>
 
+#include "toolkit/message_codes.h"
+
 namespace launcher {
 
-// The point of a non-client hit-test message, in screen coordinates: x in the
-// low 16 bits, y in the high 16 bits, each signed, so that a monitor left of
-// or above the primary one gives negative values.
-struct LParamPoint {
-  int32_t x;
-  int32_t y;
-};
-
-constexpr LParamPoint PointFromLParam(uint32_t lParam) {
-  return {static_cast<int16_t>(static_cast<uint16_t>(lParam & 0xFFFFu)),
-          static_cast<int16_t>(static_cast<uint16_t>(lParam >> 16))};
-}
-
 // The system's hit-test codes the launcher answers with.
-enum LauncherHit { lhCaption = 2, lhRight = 11, lhBottom = 15, lhBottomRight = 17 };
+enum LauncherHit {
+  lhCaption = tk::kHtCaption,
+  lhRight = tk::kHtRight,
+  lhBottom = tk::kHtBottom,
+  lhBottomRight = tk::kHtBottomRight
+};
 
 // The right and bottom 2-pixel bands size the window, the rest of it drags
 // it. Nothing means: leave the message to the toolkit's handling. left, top,

@@ -27,7 +27,7 @@ cmake -S "$root" -B "$win32" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 # The same configuration as scripts/test.sh gives it: the demo deployment.
 cmake -S "$root" -B "$win64" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BENCHMARKS=ON \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" -DQV_DEPLOYMENT=demo >/dev/null
-cmake --build "$native" -j "$jobs" --target png_bench >/dev/null
+cmake --build "$native" -j "$jobs" --target png_bench tiling_bench >/dev/null
 cmake --build "$win32" -j "$jobs" --target quorvale >/dev/null
 cmake --build "$win64" -j "$jobs" --target title_strip_bench purge_bench plain_browser qv_e2e_channel9 handoff_bench >/dev/null
 

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ python3 python3-pil
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64 mingw-w64-tools
   libz-mingw-w64-dev zlib1g-dev googletest
-  libpng-dev libbenchmark-dev valgrind
+  libpng-dev valgrind
   wine wine64 xvfb xauth x11-apps imagemagick
   clang-format clang-tidy fonts-noto-cjk python3
   clang-14 libclang-rt-14-dev

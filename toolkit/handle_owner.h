@@ -1,6 +1,6 @@
 #pragma once
 // Owners of system handles that one call frees: a kernel object, an icon, a
-// GDI object, a memory device context, a window. One template, so that every
+// GDI object, a memory device context, a window, a registry key. One template, so that every
 // kind moves, resets and releases the same way; the traits say what an empty
 // handle is and how the system takes it back.
 
@@ -36,6 +36,11 @@ class UniqueHandle {
   void Reset(Handle handle = Traits::Empty()) {
     if (Traits::Valid(handle_)) Traits::Free(handle_);
     handle_ = handle;
+  }
+  // For the system's out-parameters: frees what is held and hands out the slot.
+  Handle* Put() {
+    Reset();
+    return &handle_;
   }
 
  private:
@@ -74,5 +79,8 @@ using MemoryDc = UniqueHandle<NullEmptyTraits<HDC, &DeleteDC>>;
 
 // Windows created outside the toolkit's controls (which destroy their own).
 using WindowHandle = UniqueHandle<NullEmptyTraits<HWND, &DestroyWindow>>;
+
+// Registry keys opened or created by this process (not the predefined roots).
+using RegistryKey = UniqueHandle<NullEmptyTraits<HKEY, &RegCloseKey>>;
 
 }  // namespace tk

@@ -23,13 +23,9 @@ HiddenWindow::HiddenWindow(const wchar_t* className, TObject* sender, THiddenMes
   }
   // A real top-level window: menus need a foreground owner, and only
   // top-level windows hear broadcasts such as "TaskbarCreated".
-  handle_ = CreateWindowExW(WS_EX_TOOLWINDOW, className, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                            nullptr, instance, this);
-  if (handle_ == nullptr) throw Exception(std::wstring(L"Cannot create window ") + className);
-}
-
-HiddenWindow::~HiddenWindow() {
-  DestroyWindow(handle_);
+  handle_.Reset(CreateWindowExW(WS_EX_TOOLWINDOW, className, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
+                                nullptr, instance, this));
+  if (!handle_) throw Exception(std::wstring(L"Cannot create window ") + className);
 }
 
 LRESULT CALLBACK HiddenWindow::Procedure(HWND hwnd, UINT msg, WPARAM wParam,

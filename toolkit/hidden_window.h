@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include "toolkit/event.h"
+#include "toolkit/handle_owner.h"
 #include "toolkit/object.h"
 
 namespace tk {
@@ -19,18 +20,19 @@ class HiddenWindow {
   // creation on goes to `onMessage`; what it throws is reported with
   // `sender` and the message gets the default handling.
   HiddenWindow(const wchar_t* className, TObject* sender, THiddenMessageEvent onMessage);
-  ~HiddenWindow();
   HiddenWindow(const HiddenWindow&) = delete;
   HiddenWindow& operator=(const HiddenWindow&) = delete;
 
-  HWND Handle() const { return handle_; }
+  HWND Handle() const { return handle_.Get(); }
 
  private:
   static LRESULT CALLBACK Procedure(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
 
   TObject* sender_;
   THiddenMessageEvent onMessage_;
-  HWND handle_ = nullptr;
+  // Last, so destroyed first: the window's last messages still reach the
+  // members above.
+  WindowHandle handle_;
 };
 
 }  // namespace tk

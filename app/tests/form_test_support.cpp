@@ -6,8 +6,6 @@
 
 #include "app/startup.h"
 #include "app/tests/form_test_support.h"
-#include "tests/support/deadline.h"
-#include "tests/support/message_pump.h"
 #include "toolkit/application.h"
 
 namespace app::test_support {
@@ -27,17 +25,6 @@ class ErrorRecorder {
 };
 
 }  // namespace
-
-void PumpUntil(const std::function<bool()>& done, DWORD timeoutMs) {
-  support::WaitUntil(done, support::Millis(timeoutMs), [](support::Millis) {
-    if (!tk::Application->ProcessMessage()) support::WaitForMessage(support::Millis(20));
-  });
-}
-
-void PumpPending() {
-  while (tk::Application->ProcessMessage()) {
-  }
-}
 
 int RunFormTests(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);

@@ -25,7 +25,6 @@
 #include "browser/ole_browser_host.h"
 #include "browser/ole_variant.h"
 #include "launcher/enter_form.h"
-#include "tests/support/deadline.h"
 #include "tests/support/message_pump.h"
 #include "toolkit/application.h"
 #include "toolkit/exception.h"
@@ -176,12 +175,6 @@ LRESULT CALLBACK LauncherSubclass(HWND window, UINT message, WPARAM wParam, LPAR
   return DefSubclassProc(window, message, wParam, lParam);
 }
 
-void PumpFor(DWORD milliseconds, bool (*done)()) {
-  support::WaitUntil(done, support::Millis(milliseconds), [](support::Millis) {
-    if (!tk::Application->ProcessMessage()) support::WaitForMessage(support::Millis(10));
-  });
-}
-
 int Run(int argc, char** argv) {
   if (argc != 2) throw std::runtime_error("usage: handoff_bench GAME_URL");
   const std::wstring link = L"xlient://loadgame|" + browser::FromNarrow(argv[1]);
@@ -192,12 +185,12 @@ int Run(int argc, char** argv) {
   tk::Application = &application;
   app::CreateWindows();
   // Start-up's own navigations settle first.
-  PumpFor(2000, [] { return false; });
+  support::PumpUntil([] { return false; }, support::Millis(2000));
   if (!SetWindowSubclass(Form1->Handle(), LauncherSubclass, 1, 0)) {
     throw std::runtime_error("cannot watch the launcher window");
   }
   Form1->WebBrowser1->Navigate(link);
-  PumpFor(10000, [] { return TheRecorder().issuedAt != 0; });
+  support::PumpUntil([] { return TheRecorder().issuedAt != 0; }, support::Millis(10000));
   RemoveWindowSubclass(Form1->Handle(), LauncherSubclass, 1);
   tk::Application = nullptr;
   if (recorder.eventAt == 0) throw std::runtime_error("the launcher saw no launch link");

@@ -23,6 +23,7 @@
 #include "bench/common/guarded_main.h"
 #include "game/game_form.h"
 #include "game/title_strip.h"
+#include "tests/support/message_pump.h"
 #include "toolkit/application.h"
 #include "toolkit/dc_owners.h"
 #include "toolkit/exception.h"
@@ -31,11 +32,6 @@
 namespace {
 
 constexpr int kStripWidth = 1532;
-
-void PumpPending() {
-  while (tk::Application->ProcessMessage()) {
-  }
-}
 
 // A 32-bit top-down bitmap selected into a memory DC, with its bits readable.
 class MemoryStrip {
@@ -85,10 +81,10 @@ class MemoryStrip {
 // The game window shown, sized so that its title panel is the strip's width.
 HWND ShowStripOfWidth(int width) {
   Form2->Show();
-  PumpPending();
+  support::PumpPending();
   const int delta = width - Form2->Panel1->ClientWidth();
   Form2->SetBounds(0, 0, Form2->Width() + delta, Form2->Height());
-  PumpPending();
+  support::PumpPending();
   if (Form2->Panel1->ClientWidth() != width) {
     throw std::runtime_error("the title panel is " + std::to_string(Form2->Panel1->ClientWidth()) +
                              " pixels wide, not " + std::to_string(width));
@@ -102,7 +98,7 @@ HWND ShowStripOfWidth(int width) {
 void PaintByTheWindow(HWND panel) {
   InvalidateRect(panel, nullptr, TRUE);
   UpdateWindow(panel);
-  PumpPending();
+  support::PumpPending();
 }
 
 void CopyFinished(HWND panel, HDC finished) {
@@ -110,7 +106,7 @@ void CopyFinished(HWND panel, HDC finished) {
     tk::WindowDc dc(panel);
     BitBlt(dc.Get(), 0, 0, kStripWidth, game::kTitleStripHeight, finished, 0, 0, SRCCOPY);
   }
-  PumpPending();
+  support::PumpPending();
 }
 
 int Run(int argc, char** argv) {
@@ -137,7 +133,7 @@ int Run(int argc, char** argv) {
                       game::kTitleStripHeight, Form2->Handle(), nullptr, nullptr, nullptr);
   if (bare == nullptr) throw std::runtime_error("no bare window");
   SetWindowPos(bare, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  PumpPending();
+  support::PumpPending();
 
   const std::vector<bench::Rival> rivals = {
       {"paint", [&] { PaintByTheWindow(panel); }},

@@ -46,6 +46,12 @@ void ScriptedBrowser::Navigate(const std::wstring& url, VARIANT* flags, VARIANT*
   Check(ScriptedOperation::soNavigate);
   navigations_.push_back({url, CopyIfGiven(flags), CopyIfGiven(targetFrameName),
                           CopyIfGiven(postData), CopyIfGiven(headers)});
+  const OleVariant leftOut;
+  auto given = [&leftOut](const VARIANT* value) -> const VARIANT& {
+    return value != nullptr ? *value : *leftOut.Get();
+  };
+  RaiseBeforeNavigate2(*OleVariant(url).Get(), given(flags), given(targetFrameName),
+                       given(postData), given(headers));
 }
 
 void ScriptedBrowser::Stop() {
@@ -138,6 +144,10 @@ const std::vector<ScriptedNavigation>& ScriptedBrowser::Navigations() const {
   return navigations_;
 }
 
+const std::vector<ScriptedBeforeNavigateEvent>& ScriptedBrowser::BeforeNavigateEvents() const {
+  return beforeNavigateEvents_;
+}
+
 int ScriptedBrowser::StopCount() const {
   return stops_;
 }
@@ -196,10 +206,16 @@ ScriptedBeforeNavigateOutcome ScriptedBrowser::RaiseBeforeNavigate2(
   OleVariant headersArg = scripted::CopyOf(headers);
   VARIANT_BOOL cancel = VARIANT_FALSE;
   IDispatch* navigating = frame != nullptr ? frame : world_->Automation().Dispatch();
+  if (sink_ != nullptr) {
+    beforeNavigateEvents_.push_back({scripted::CopyOf(url), beforeNavigateNesting_});
+  }
+  // Deliver lets nothing out, so the count always comes down again.
+  ++beforeNavigateNesting_;
   Deliver([&](BrowserEventSink& sink) {
     sink.BeforeNavigate2(navigating, outcome.url.Get(), flagsArg.Get(), targetArg.Get(),
                          postDataArg.Get(), headersArg.Get(), &cancel);
   });
+  --beforeNavigateNesting_;
   outcome.cancel = cancel != VARIANT_FALSE;
   return outcome;
 }

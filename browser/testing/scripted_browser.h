@@ -90,6 +90,14 @@ struct ScriptedBeforeNavigateOutcome {
   bool cancel = false;
 };
 
+// One BeforeNavigate2 the stand-in raised into its sink, from a test or from
+// its own Navigate, and how many others were still being handled then (1 for
+// a navigation that a handler started).
+struct ScriptedBeforeNavigateEvent {
+  OleVariant url;  // as the event gave it
+  int nesting = 0;
+};
+
 class ScriptedBrowser : public BrowserHost {
  public:
   // The control's window is a child of `parent` (none when `parent` is null).
@@ -98,7 +106,9 @@ class ScriptedBrowser : public BrowserHost {
   ScriptedBrowser& operator=(const ScriptedBrowser&) = delete;
   ~ScriptedBrowser() override;
 
-  // BrowserHost
+  // BrowserHost. Navigate raises BeforeNavigate2 into the sink before it
+  // returns, as the real control does, so a handler that navigates is
+  // entered again from inside itself.
   using BrowserHost::Navigate;
   void Navigate(const std::wstring& url, VARIANT* flags, VARIANT* targetFrameName,
                 VARIANT* postData, VARIANT* headers) override;
@@ -141,6 +151,7 @@ class ScriptedBrowser : public BrowserHost {
 
   // Records.
   const std::vector<ScriptedNavigation>& Navigations() const;
+  const std::vector<ScriptedBeforeNavigateEvent>& BeforeNavigateEvents() const;
   int StopCount() const;
   std::optional<bool> Visible() const;  // the last value written
   // Of the current document; empty without one.
@@ -175,6 +186,8 @@ class ScriptedBrowser : public BrowserHost {
   tk::WindowHandle window_;
   std::map<ScriptedOperation, HRESULT> refusedOperations_;
   std::vector<ScriptedNavigation> navigations_;
+  std::vector<ScriptedBeforeNavigateEvent> beforeNavigateEvents_;
+  int beforeNavigateNesting_ = 0;
   int stops_ = 0;
   std::optional<bool> visible_;
   std::wstring locationUrl_;

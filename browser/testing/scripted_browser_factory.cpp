@@ -1,5 +1,6 @@
 // The engine of programs built with the scripted stand-in: each control gets
-// a quiet ScriptedBrowser that a test drives through its knobs (reach it by
+// a ScriptedBrowser, which raises no event of its own but the BeforeNavigate2
+// of each navigation, and which a test drives through its knobs (reach it by
 // downcasting the control's host).
 
 #include <memory>

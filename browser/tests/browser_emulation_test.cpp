@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <string>
 
-#include "browser/registry_key.h"
 #include "browser/tests/emulation_test_support.h"
+#include "toolkit/handle_owner.h"
 
 namespace {
 
@@ -92,8 +92,8 @@ class ScratchRoot : public ::testing::Test {
 
   const std::wstring name_ = L"Quorvale.exe";
   const std::wstring path_ = L"Software\\QuorvaleTests\\" + UniqueName(L"root");
-  browser::RegistryKey readOnly_;
-  browser::RegistryKey writable_;
+  tk::RegistryKey readOnly_;
+  tk::RegistryKey writable_;
 };
 
 TEST_F(ScratchRoot, TheKeyIsMadeWhereItIsMissing) {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/registry_key.h"
+#include "toolkit/handle_owner.h"
 
 namespace browser::test_support {
 
@@ -36,7 +36,7 @@ struct StoredValue {
 
 // The value `name` beneath root\kDocumentedKey, if there is one.
 inline std::optional<StoredValue> ReadValue(HKEY root, const std::wstring& name) {
-  browser::RegistryKey key;
+  tk::RegistryKey key;
   if (RegOpenKeyExW(root, kDocumentedKey, 0, KEY_QUERY_VALUE, key.Put()) != ERROR_SUCCESS) {
     return std::nullopt;
   }
@@ -57,7 +57,7 @@ inline std::optional<StoredValue> ReadValue(HKEY root, const std::wstring& name)
 
 inline LSTATUS WriteValue(HKEY root, const std::wstring& name, DWORD type, const void* data,
                           DWORD size) {
-  browser::RegistryKey key;
+  tk::RegistryKey key;
   LSTATUS status = RegCreateKeyExW(root, kDocumentedKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
                                    KEY_SET_VALUE, nullptr, key.Put(), nullptr);
   if (status != ERROR_SUCCESS) return status;
@@ -113,14 +113,14 @@ class WriteLock {
 
  private:
   // Opened with WRITE_DAC before the lock: the handle keeps that right.
-  browser::RegistryKey key_;
+  tk::RegistryKey key_;
   std::vector<BYTE> original_;
   bool applied_ = false;
 };
 
 // Whether a new attempt to open root\kDocumentedKey for writing is refused.
 inline bool WritingIsRefused(HKEY root) {
-  browser::RegistryKey key;
+  tk::RegistryKey key;
   return RegOpenKeyExW(root, kDocumentedKey, 0, KEY_SET_VALUE, key.Put()) == ERROR_ACCESS_DENIED;
 }
 

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -322,6 +323,7 @@ class RecordingSink : public browser::BrowserEventSink {
     }
     if (cancelIt) *cancel = VARIANT_TRUE;
     if (throwIt) throw tk::EOleError(L"handler failed", E_FAIL);
+    if (onBeforeNavigate) onBeforeNavigate(Text(*url));
   }
   void NavigateComplete2(IDispatch* pDisp, VARIANT* url) override {
     calls.push_back(L"NavigateComplete2 " + Text(*url));
@@ -348,6 +350,7 @@ class RecordingSink : public browser::BrowserEventSink {
   bool rewriteUrl = false;
   bool cancelIt = false;
   bool throwIt = false;
+  std::function<void(const std::wstring& url)> onBeforeNavigate;
 };
 
 TEST(ScriptedBrowserTest, EventsReachTheSinkWithTheirArguments) {
@@ -374,6 +377,59 @@ TEST(ScriptedBrowserTest, EventsReachTheSinkWithTheirArguments) {
   EXPECT_FALSE(outcome.cancel);
   EXPECT_EQ(Text(*outcome.url.Get()), L"xlient://loadgame|http://g.example/");
   EXPECT_TRUE(sink.reported.empty());
+}
+
+// As the real control: Navigate announces the navigation before it returns,
+// and a handler that navigates is entered again from inside itself.
+TEST(ScriptedBrowserTest, NavigateRaisesBeforeNavigate2AtOnceAndReentrantly) {
+  RecordingSink sink;
+  ScriptedBrowser browser(nullptr, &sink);
+  const std::wstring link = L"xlient://loadgame|http://g.example/";
+  const std::vector<std::uint8_t> post = {7, 0, 8};
+  std::vector<std::wstring> firstArguments;
+  sink.onBeforeNavigate = [&](const std::wstring& url) {
+    if (url != link) return;
+    firstArguments = {std::to_wstring(sink.flagsSeen), sink.targetSeen, sink.headersSeen};
+    EXPECT_EQ(sink.postSeen, post);
+    browser.Navigate(L"about:blank");
+    sink.calls.push_back(L"back in the first handler");
+  };
+  OleVariant flags = LongVariant(0x40);
+  OleVariant target(std::wstring_view(L"_self"));
+  OleVariant postData = ByteArrayVariant(post);
+  OleVariant headers(std::wstring_view(L"H: 2\r\n"));
+
+  browser.Navigate(link, flags.Get(), target.Get(), postData.Get(), headers.Get());
+
+  EXPECT_EQ(sink.calls,
+            (std::vector<std::wstring>{L"BeforeNavigate2 " + link, L"BeforeNavigate2 about:blank",
+                                       L"back in the first handler"}));
+  EXPECT_EQ(firstArguments, (std::vector<std::wstring>{L"64", L"_self", L"H: 2\r\n"}));
+  EXPECT_EQ(sink.dispatch, browser.AutomationObject().Get());
+  ASSERT_EQ(browser.Navigations().size(), 2U);
+  EXPECT_EQ(browser.Navigations()[0].url, link);
+  EXPECT_EQ(browser.Navigations()[1].url, L"about:blank");
+  const auto& events = browser.BeforeNavigateEvents();
+  ASSERT_EQ(events.size(), 2U);
+  EXPECT_EQ(Text(*events[0].url.Get()), link);
+  EXPECT_EQ(events[0].nesting, 0);
+  EXPECT_EQ(Text(*events[1].url.Get()), L"about:blank");
+  EXPECT_EQ(events[1].nesting, 1);
+  EXPECT_TRUE(sink.reported.empty());
+}
+
+TEST(ScriptedBrowserTest, AHandlerThatFailsInsideNavigateIsReportedNotThrown) {
+  RecordingSink sink;
+  sink.throwIt = true;
+  ScriptedBrowser browser(nullptr, &sink);
+  EXPECT_NO_THROW(browser.Navigate(L"http://a.example/"));
+  EXPECT_EQ(browser.Navigations().size(), 1U);
+  EXPECT_EQ(sink.reported.size(), 1U);
+  // The next event counts from the top again.
+  sink.throwIt = false;
+  browser.Navigate(L"http://b.example/");
+  ASSERT_EQ(browser.BeforeNavigateEvents().size(), 2U);
+  EXPECT_EQ(browser.BeforeNavigateEvents()[1].nesting, 0);
 }
 
 TEST(ScriptedBrowserTest, BeforeNavigateOutcomeCarriesWhatTheHandlerLeft) {

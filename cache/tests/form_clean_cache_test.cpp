@@ -28,7 +28,9 @@
 #include "cache/url_cache.h"
 #include "cache/wininet_url_cache.h"
 #include "launcher/enter_form.h"
+#include "tests/support/message_pump.h"
 #include "tests/support/url_cache_entries.h"
+#include "tests/support/window_text.h"
 
 namespace {
 
@@ -44,13 +46,6 @@ constexpr wchar_t kFlashLine[] = L"Flash缓存清理成功！";
 constexpr char kSite[] = "http://qv-dialog.invalid/";
 
 // ------------------------------------------------------------ reading back
-
-std::wstring WindowText(HWND hwnd) {
-  int length = GetWindowTextLengthW(hwnd);
-  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
-  text.resize(static_cast<size_t>(GetWindowTextW(hwnd, text.data(), length + 1)));
-  return text;
-}
 
 struct Box {
   int left, top, width, height;
@@ -171,7 +166,7 @@ class FirstStateRecorder : public testing::Environment {
   void SetUp() override {
     ASSERT_NE(Form3, nullptr);
     First().visible = IsWindowVisible(Form3->Handle()) != FALSE;
-    First().text = WindowText(Form3->Edit1->Handle());
+    First().text = support::WindowText(Form3->Edit1->Handle());
     First().buttonEnabled = ButtonEnabled();
     First().browserTicked = Checked(Form3->CheckBox1);
     First().flashTicked = Checked(Form3->CheckBox2);
@@ -194,7 +189,7 @@ TEST(CacheDialogLayout, FirstStateAfterStartUp) {
 
 TEST(CacheDialogLayout, DialogFrameCaptionAndClientSize) {
   HWND dialog = Form3->Handle();
-  EXPECT_EQ(WindowText(dialog), L"清理缓存");
+  EXPECT_EQ(support::WindowText(dialog), L"清理缓存");
   RECT client;
   GetClientRect(dialog, &client);
   EXPECT_EQ(client.right, 330);
@@ -265,9 +260,9 @@ TEST(CacheDialogLayout, EveryControlWritesInTahomaSixteenPixelsHigh) {
 }
 
 TEST(CacheDialogLayout, TextsOfControlsAndLabels) {
-  EXPECT_EQ(WindowText(Form3->CheckBox2->Handle()), L"清理Flash缓存");
-  EXPECT_EQ(WindowText(Form3->CheckBox1->Handle()), L"清理浏览器缓存");
-  EXPECT_EQ(WindowText(Form3->Button1->Handle()), L"清理缓存");
+  EXPECT_EQ(support::WindowText(Form3->CheckBox2->Handle()), L"清理Flash缓存");
+  EXPECT_EQ(support::WindowText(Form3->CheckBox1->Handle()), L"清理浏览器缓存");
+  EXPECT_EQ(support::WindowText(Form3->Button1->Handle()), L"清理缓存");
   // Full-width comma and question mark; then a full-width comma followed by
   // ASCII quotes and colon.
   EXPECT_EQ(Form3->Label1->Caption(),
@@ -320,7 +315,7 @@ TEST(CacheDialogConfirmation, OnlyYesInAnyCaseEnablesTheButton) {
     SetEditText(enabled ? L"no" : L"YES");
     ASSERT_EQ(ButtonEnabled(), !enabled);
     SetEditText(text);
-    EXPECT_EQ(WindowText(Form3->Edit1->Handle()), text);
+    EXPECT_EQ(support::WindowText(Form3->Edit1->Handle()), text);
     EXPECT_EQ(ButtonEnabled(), enabled) << "text of " << text.size() << " units";
     EXPECT_EQ(Form3->Button1->Enabled(), enabled);
   }
@@ -334,10 +329,10 @@ TEST(CacheDialogConfirmation, TypingLetterByLetterAndDeletingOne) {
   TypeChar(L'e');
   EXPECT_FALSE(ButtonEnabled());
   TypeChar(L'S');
-  EXPECT_EQ(WindowText(Form3->Edit1->Handle()), L"YeS");
+  EXPECT_EQ(support::WindowText(Form3->Edit1->Handle()), L"YeS");
   EXPECT_TRUE(ButtonEnabled());
   TypeChar(L'\b');
-  EXPECT_EQ(WindowText(Form3->Edit1->Handle()), L"Ye");
+  EXPECT_EQ(support::WindowText(Form3->Edit1->Handle()), L"Ye");
   EXPECT_FALSE(ButtonEnabled());
   TypeChar(L's');
   EXPECT_TRUE(ButtonEnabled());
@@ -359,7 +354,7 @@ TEST(CacheDialogCleaning, BothBoxesPurgeTheUrlCacheButItsCookies) {
   EXPECT_FALSE(InUrlCache(page));
   EXPECT_THAT(CookiesOf(kSite), HasSubstr("qvdialog=kept"));
   // The dialog stays as it was: open to another click.
-  EXPECT_EQ(WindowText(Form3->Edit1->Handle()), L"yes");
+  EXPECT_EQ(support::WindowText(Form3->Edit1->Handle()), L"yes");
   EXPECT_TRUE(ButtonEnabled());
   EXPECT_TRUE(Checked(Form3->CheckBox1));
   EXPECT_TRUE(Checked(Form3->CheckBox2));
@@ -550,7 +545,7 @@ Seen Look() {
           IsWindowEnabled(Form1->Handle()) != FALSE,
           Checked(Form3->CheckBox1),
           Checked(Form3->CheckBox2),
-          WindowText(Form3->Edit1->Handle()),
+          support::WindowText(Form3->Edit1->Handle()),
           ButtonEnabled(),
           Lines()};
 }
@@ -576,7 +571,7 @@ TEST(CacheDialogModal, ClosingAndReopeningKeepsEveryControlsState) {
   EXPECT_TRUE(first.visible);
   EXPECT_FALSE(first.launcherEnabled) << "the dialog is modal";
   EXPECT_TRUE(openAfterClick) << "the clean button closes nothing";
-  app::test_support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
+  support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
   EXPECT_FALSE(IsWindowVisible(Form3->Handle()));
   EXPECT_TRUE(IsWindowEnabled(Form1->Handle()));
   ASSERT_FALSE(linesAfterFirst.empty());
@@ -585,7 +580,7 @@ TEST(CacheDialogModal, ClosingAndReopeningKeepsEveryControlsState) {
   Seen second;
   // The system's close command this time.
   probe.Open([&] { second = Look(); }, WM_SYSCOMMAND, SC_CLOSE);
-  app::test_support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
+  support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
 
   EXPECT_TRUE(second.visible);
   EXPECT_EQ(second.browserTicked, !first.browserTicked);
@@ -602,7 +597,7 @@ TEST(CacheDialogModal, ReopeningWithAFailingTextKeepsTheButtonDisabled) {
   InsideModalLoop probe;
   Seen seen;
   probe.Open([&] { seen = Look(); }, WM_CLOSE, 0);
-  app::test_support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
+  support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
   EXPECT_EQ(seen.text, L"no");
   EXPECT_FALSE(seen.buttonEnabled);
   SetEditText(L"yes");

@@ -16,6 +16,7 @@
 #include "app/tests/form_test_support.h"
 #include "cache/clean_cache_form.h"
 #include "cache/tests/modal_probe.h"
+#include "tests/support/message_pump.h"
 #include "toolkit/forms.h"
 
 namespace {
@@ -57,7 +58,7 @@ void Press(WORD key, bool shift = false) {
   ASSERT_NE(focus, nullptr) << "no window has the focus";
   PostMessageW(focus, WM_KEYDOWN, key, 1);
   PostMessageW(focus, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001U));
-  app::test_support::PumpPending();
+  support::PumpPending();
   keys[VK_SHIFT] = 0;
   SetKeyboardState(keys);
 }
@@ -189,15 +190,15 @@ TEST(CacheDialogKeys, EscapeClosesLikeTheCloseBoxAndReopeningGivesBackTheFocus) 
       WM_CLOSE, 0);
   EXPECT_TRUE(closedByEscape);
   EXPECT_EQ(result, tk::mrCancel);
-  app::test_support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
+  support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
   // The probe's own close, which Escape made needless, must not meet the
   // next opening.
-  app::test_support::PumpPending();
+  support::PumpPending();
 
   HWND atReopening = nullptr;
   probe.Open([&] { atReopening = GetFocus(); }, WM_CLOSE, 0);
   EXPECT_EQ(atReopening, Form3->Edit1->Handle());
-  app::test_support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
+  support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
   EXPECT_TRUE(app::test_support::ReportedErrors().empty());
 }
 

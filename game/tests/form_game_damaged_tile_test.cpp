@@ -14,6 +14,7 @@
 #include "browser/testing/scripted_variants.h"
 #include "game/game_form.h"
 #include "game/tests/form_game_support.h"
+#include "tests/support/message_pump.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ using ::testing::HasSubstr;
 constexpr DWORD kMaroon = 0x800000;
 
 TEST(DamagedTitleTile, NothingFailsWhileTheGameWindowIsHidden) {
-  app::test_support::PumpPending();
+  support::PumpPending();
   EXPECT_FALSE(IsWindowVisible(Form2->Handle()));
   EXPECT_TRUE(app::test_support::ReportedErrors().empty());
 }
@@ -31,8 +32,8 @@ TEST(DamagedTitleTile, NothingFailsWhileTheGameWindowIsHidden) {
 TEST(DamagedTitleTile, ThePaintingFailsOnceNamingThePicture) {
   Form2->Show();
   ASSERT_TRUE(game::test_support::WaitVisible(Form2->Handle(), true));
-  app::test_support::PumpUntil([] { return !app::test_support::ReportedErrors().empty(); });
-  app::test_support::PumpPending();
+  support::PumpUntil([] { return !app::test_support::ReportedErrors().empty(); });
+  support::PumpPending();
 
   ASSERT_EQ(app::test_support::ReportedErrors().size(), 1U);
   EXPECT_THAT(app::test_support::ReportedErrors()[0], HasSubstr(L"Bitmap_1"));
@@ -54,7 +55,7 @@ TEST(DamagedTitleTile, ThePaintingFailsOnceNamingThePicture) {
     }
     return true;
   };
-  app::test_support::PumpUntil(allMaroon);
+  support::PumpUntil(allMaroon);
   EXPECT_TRUE(allMaroon());
   EXPECT_EQ(app::test_support::ReportedErrors().size(), 1U);
 }
@@ -74,7 +75,7 @@ TEST(DamagedTitleTile, TheRestOfTheWindowWorks) {
     }
     return false;
   };
-  app::test_support::PumpUntil(logoDrawn);
+  support::PumpUntil(logoDrawn);
   EXPECT_TRUE(logoDrawn());
 
   // A game is handed over, its page presented with its title, and F5 reloads.
@@ -91,7 +92,7 @@ TEST(DamagedTitleTile, TheRestOfTheWindowWorks) {
   ASSERT_EQ(GameStandIn().Navigations().size(), navigations + 1);
   EXPECT_EQ(GameStandIn().Navigations().back().url, L"http://game.example/play");
 
-  app::test_support::PumpPending();
+  support::PumpPending();
   EXPECT_EQ(app::test_support::ReportedErrors().size(), errors) << "nothing else failed";
 }
 

@@ -14,6 +14,7 @@
 #include "game/game_form.h"
 #include "game/tests/form_game_support.h"
 #include "launcher/enter_form.h"
+#include "tests/support/message_pump.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ bool InGameBrowser(HWND window) {
 void CompleteAPage() {
   GameStandIn().SetDocument({.title = L"Quorvale S1"});
   GameStandIn().RaiseDocumentComplete(L"http://game.example/play");
-  app::test_support::PumpPending();
+  support::PumpPending();
 }
 
 class GameFocus : public ::testing::Test {
@@ -44,7 +45,7 @@ class GameFocus : public ::testing::Test {
     Form2->Show();
     ASSERT_TRUE(game::test_support::WaitVisible(Form2->Handle(), true));
     Form2->BringToFront();
-    app::test_support::PumpPending();
+    support::PumpPending();
     ASSERT_EQ(GetActiveWindow(), Form2->Handle());
   }
 };
@@ -93,9 +94,9 @@ TEST_F(GameFocus, ACompletionBehindTheDialogLeavesTheFocusInItsEditBox) {
   EXPECT_TRUE(browserWasActiveControl);
 
   // Active again, the game window hands the focus to its browser.
-  app::test_support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
+  support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
   Form2->BringToFront();
-  app::test_support::PumpUntil([] { return InGameBrowser(GetFocus()); });
+  support::PumpUntil([] { return InGameBrowser(GetFocus()); });
   EXPECT_TRUE(InGameBrowser(GetFocus()));
 }
 

@@ -6,8 +6,10 @@
 #include "app/tests/form_test_support.h"
 #include "controls/MyImage.h"
 #include "game/game_form.h"
-#include "game/size_modes.h"
 #include "game/tests/form_game_support.h"
+#include "game/tests/required_bounds.h"
+#include "tests/support/message_pump.h"
+#include "tests/support/window_text.h"
 
 namespace {
 
@@ -36,9 +38,7 @@ RECT ClientRect(HWND window) {
 
 TEST(GameWindowLayout, IsAnUnownedCaptionlessPopupWithATaskbarButton) {
   HWND window = Form2->Handle();
-  wchar_t caption[64] = {};
-  GetWindowTextW(window, caption, 64);
-  EXPECT_STREQ(caption, L"Quorvale-V2.0");
+  EXPECT_EQ(support::WindowText(window), L"Quorvale-V2.0");
   const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
   EXPECT_NE(style & WS_POPUP, 0U);
   EXPECT_EQ(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU), 0U);
@@ -49,10 +49,8 @@ TEST(GameWindowLayout, IsAnUnownedCaptionlessPopupWithATaskbarButton) {
 }
 
 TEST(GameWindowLayout, TakesItsSizeFromTheWorkArea) {
-  RECT work{};
-  ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0));
-  const game::WindowSize expected =
-      game::CreationSize(work.right - work.left, work.bottom - work.top, game::kNormalScale);
+  const game::WindowBounds expected =
+      game::test_support::RequiredNormalBounds(game::test_support::WorkArea());
   RECT r{};
   GetWindowRect(Form2->Handle(), &r);
   EXPECT_EQ(r.right - r.left, expected.width);
@@ -162,7 +160,7 @@ TEST(GameWindowTitleStrip, ShowsTheTileBetweenLogoAndButtons) {
     return wrong;
   };
   // The paint reaches the screen in its own time.
-  app::test_support::PumpUntil([&] { return mismatches() == 0; });
+  support::PumpUntil([&] { return mismatches() == 0; });
   EXPECT_EQ(mismatches(), 0);
   // The tile is no plain maroon, so the match shows the strip was painted.
   EXPECT_NE(tile.At(10, 10), 0x800000U);
@@ -182,7 +180,7 @@ TEST(GameWindowTitleStrip, TheBandAroundThePanelsIsBlack) {
     const game::test_support::ScreenPixels b = game::test_support::ReadScreen(bottom);
     return a.At(0, 0) == 0 && a.At(1, 0) == 0 && b.At(0, 0) == 0 && b.At(0, 1) == 0;
   };
-  app::test_support::PumpUntil(black);
+  support::PumpUntil(black);
   EXPECT_TRUE(black());
 }
 

@@ -11,6 +11,7 @@
 #include "browser/testing/scripted_variants.h"
 #include "game/game_form.h"
 #include "game/tests/form_game_support.h"
+#include "tests/support/message_pump.h"
 
 namespace {
 
@@ -177,29 +178,27 @@ TEST_F(GamePage, AMillionCharacterTitleIsHeldWholeAndShownFromItsStart) {
   const RECT area = VisibleTitle();
   ASSERT_GT(area.right - area.left, 50);
   game::test_support::ScreenPixels startShown;
-  app::test_support::PumpUntil([&] {
+  support::PumpUntil([&] {
     startShown = game::test_support::ReadScreen(area);
     return TextPixels(startShown) > 0;
   });
   ASSERT_GT(TextPixels(startShown), 0U) << "the title is drawn";
   // An empty title clears the label, so what follows is drawn anew.
   Complete({.title = L""});
-  app::test_support::PumpUntil(
-      [&] { return TextPixels(game::test_support::ReadScreen(area)) == 0; });
+  support::PumpUntil([&] { return TextPixels(game::test_support::ReadScreen(area)) == 0; });
   ASSERT_EQ(TextPixels(game::test_support::ReadScreen(area)), 0U);
 
   Complete({.title = title});
   EXPECT_TRUE(Form2->Label1->Caption() == title)
       << "the label holds " << Form2->Label1->Caption().size() << " characters";
   // The same pixels: its start, and nothing of the rest wrapped over it.
-  app::test_support::PumpUntil(
-      [&] { return game::test_support::ReadScreen(area).rgb == startShown.rgb; });
+  support::PumpUntil([&] { return game::test_support::ReadScreen(area).rgb == startShown.rgb; });
   EXPECT_TRUE(game::test_support::ReadScreen(area).rgb == startShown.rgb);
 
   // The window goes on: the next page's title replaces it.
   Complete({.title = L"Quorvale S2"});
   EXPECT_EQ(Form2->Label1->Caption(), L"Quorvale S2");
-  app::test_support::PumpPending();
+  support::PumpPending();
 }
 
 TEST_F(GamePage, RefreshAfterAPostNavigatesWithoutThePostData) {

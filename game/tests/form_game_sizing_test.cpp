@@ -14,7 +14,9 @@
 #include "game/game_form.h"
 #include "game/size_modes.h"
 #include "game/tests/form_game_support.h"
+#include "game/tests/required_bounds.h"
 #include "launcher/enter_form.h"
+#include "tests/support/message_pump.h"
 
 namespace {
 
@@ -22,12 +24,6 @@ RECT WindowRect() {
   RECT r{};
   GetWindowRect(Form2->Handle(), &r);
   return r;
-}
-
-RECT WorkArea() {
-  RECT work{};
-  SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  return work;
 }
 
 ::testing::AssertionResult BrowserFitsItsPanel() {
@@ -58,12 +54,7 @@ class GameWindowSizing : public ::testing::Test {
   void TearDown() override { EXPECT_TRUE(app::test_support::ReportedErrors().empty()); }
 
   static game::WindowBounds NormalBounds() {
-    const RECT work = WorkArea();
-    const int32_t workWidth = work.right - work.left;
-    const int32_t workHeight = work.bottom - work.top;
-    const game::WindowSize size = game::CreationSize(workWidth, workHeight, game::kNormalScale);
-    return {game::CentreOffset(workWidth, size.width), game::CentreOffset(workHeight, size.height),
-            size.width, size.height};
+    return game::test_support::RequiredNormalBounds(game::test_support::WorkArea());
   }
 
   static void ExpectBounds(const game::WindowBounds& expected) {
@@ -113,7 +104,7 @@ TEST_F(GameWindowSizing, LimitsHoldForEveryRequestAndTheBrowserFollows) {
                  std::to_string(request.height));
     Form2->SetBounds(100, 100, 1000, 700);
     request.ask(request.width, request.height);
-    app::test_support::PumpPending();
+    support::PumpPending();
     const RECT r = WindowRect();
     EXPECT_EQ(r.right - r.left, request.expectedWidth < 0 ? 1000 : request.expectedWidth);
     EXPECT_EQ(r.bottom - r.top, request.expectedHeight < 0 ? 700 : request.expectedHeight);
@@ -151,7 +142,7 @@ TEST_F(GameWindowSizing, BrowserFollowsEverySizingHandler) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     step.run();
-    app::test_support::PumpPending();
+    support::PumpPending();
     EXPECT_EQ(Form2->Maximized(), step.maximizedAfter);
     ExpectButtons(step.maximizedAfter);
     EXPECT_TRUE(BrowserFitsItsPanel());
@@ -174,14 +165,14 @@ TEST_F(GameWindowSizing, BrowserIsPlacedAgainAfterADownloadAndWhenTheTitleTakesT
     ASSERT_FALSE(BrowserFitsItsPanel());
     app::test_support::ReferenceBalance balance{&game::test_support::GameStandIn()};
     trigger.run();
-    app::test_support::PumpPending();
+    support::PumpPending();
     EXPECT_TRUE(BrowserFitsItsPanel());
     balance.Expect();
   }
 }
 
 TEST_F(GameWindowSizing, MaximizeTakesTheWorkAreaSizeAtTheScreenOrigin) {
-  const RECT work = WorkArea();
+  const RECT work = game::test_support::WorkArea();
   Form2->GraphicControl12Click(nullptr);
   EXPECT_TRUE(Form2->Maximized());
   ExpectButtons(true);
@@ -197,7 +188,7 @@ TEST_F(GameWindowSizing, RestoreReturnsToTheCentredNormalSize) {
 }
 
 TEST_F(GameWindowSizing, ToggleTwiceReturnsToTheStartingMode) {
-  const RECT work = WorkArea();
+  const RECT work = game::test_support::WorkArea();
   Form2->Panel1DblClick(nullptr);
   EXPECT_TRUE(Form2->Maximized());
   ExpectBounds({0, 0, work.right - work.left, work.bottom - work.top});
@@ -230,7 +221,7 @@ TEST_F(GameWindowSizing, AModeOutsideTheThreeOnlySetsTheButtonsAndTheBrowserAgai
       Form2->WebBrowser1->SetBounds(-3, -3, 70, 80);
 
       Form2->ApplySizeMode(mode);
-      app::test_support::PumpPending();
+      support::PumpPending();
 
       EXPECT_EQ(Form2->Maximized(), maximized);
       ExpectBounds({30, 20, 900, 700});
@@ -245,11 +236,11 @@ TEST_F(GameWindowSizing, MinimizeLeavesTheModeAlone) {
     SCOPED_TRACE(maximized ? "maximized" : "normal");
     if (maximized) Form2->GraphicControl12Click(nullptr);
     Form2->GraphicControl13Click(nullptr);
-    app::test_support::PumpUntil([] { return IsIconic(Form2->Handle()) != FALSE; });
+    support::PumpUntil([] { return IsIconic(Form2->Handle()) != FALSE; });
     EXPECT_NE(IsIconic(Form2->Handle()), FALSE);
     EXPECT_EQ(Form2->Maximized(), maximized);
     ShowWindow(Form2->Handle(), SW_RESTORE);
-    app::test_support::PumpPending();
+    support::PumpPending();
     EXPECT_EQ(IsIconic(Form2->Handle()), FALSE);
     EXPECT_EQ(Form2->Maximized(), maximized);
     EXPECT_TRUE(BrowserFitsItsPanel());
@@ -274,7 +265,7 @@ POINT CentreOf(const RECT& r) {
 // pointer really went.
 POINT PressMoveRelease(POINT start, int dx, int dy, bool left) {
   SetCursorPos(start.x, start.y);
-  app::test_support::PumpUntil([&] {
+  support::PumpUntil([&] {
     POINT at{};
     return GetCursorPos(&at) != FALSE && at.x == start.x && at.y == start.y;
   });
@@ -287,9 +278,10 @@ POINT PressMoveRelease(POINT start, int dx, int dy, bool left) {
   inputs[2].mi.dwFlags = left ? MOUSEEVENTF_LEFTUP : MOUSEEVENTF_RIGHTUP;
   EXPECT_EQ(SendInput(3, inputs, sizeof(INPUT)), 3U);
   POINT end{};
-  app::test_support::PumpUntil(
+  support::PumpUntil(
       [&] { return GetCursorPos(&end) != FALSE && (end.x != start.x || end.y != start.y); });
-  app::test_support::PumpUntil([] { return false; }, 300);  // whatever the release still brings
+  // Whatever the release still brings.
+  support::PumpUntil([] { return false; }, support::Millis(300));
   GetCursorPos(&end);
   return {end.x - start.x, end.y - start.y};
 }
@@ -297,7 +289,7 @@ POINT PressMoveRelease(POINT start, int dx, int dy, bool left) {
 TEST_F(GameWindowSizing, APressOnTheTitleStripItselfDragsTheWindowUnlessMaximized) {
   Form1->Hide();
   Form2->BringToFront();
-  app::test_support::PumpPending();
+  support::PumpPending();
   ASSERT_EQ(GetForegroundWindow(), Form2->Handle());
   enum class Where { kStrip, kLogo, kButtons };
   struct Case {
@@ -318,7 +310,7 @@ TEST_F(GameWindowSizing, APressOnTheTitleStripItselfDragsTheWindowUnlessMaximize
     SCOPED_TRACE(c.what);
     Form2->N4Click(nullptr);
     if (c.maximized) Form2->GraphicControl12Click(nullptr);
-    app::test_support::PumpPending();
+    support::PumpPending();
     // The strip's own surface lies between the logo panel and the buttons.
     const RECT logo = ScreenRectOf(Form2->Panel4->Handle());
     const RECT buttons = ScreenRectOf(Form2->Panel3->Handle());
@@ -342,7 +334,7 @@ TEST_F(GameWindowSizing, APressOnTheTitleStripItselfDragsTheWindowUnlessMaximize
   }
   Form2->N4Click(nullptr);
   Form1->Show();
-  app::test_support::PumpPending();
+  support::PumpPending();
 }
 
 // Hit-test points as offsets from the window's corners.

@@ -8,6 +8,7 @@
 
 #include "app/tests/form_test_support.h"
 #include "game/game_form.h"
+#include "tests/support/message_pump.h"
 #include "toolkit/application.h"
 #include "toolkit/dc_owners.h"
 #include "toolkit/handle_owner.h"
@@ -78,7 +79,7 @@ browser::ScriptedBrowser& GameStandIn() {
 }
 
 bool WaitVisible(HWND window, bool visible) {
-  app::test_support::PumpUntil([&] { return (IsWindowVisible(window) != FALSE) == visible; });
+  support::PumpUntil([&] { return (IsWindowVisible(window) != FALSE) == visible; });
   return (IsWindowVisible(window) != FALSE) == visible;
 }
 
@@ -105,7 +106,7 @@ LRESULT CALLBACK KeyDownRecorder::Proc(HWND window, UINT msg, WPARAM wParam, LPA
 
 void PostKeyDown(HWND window, WPARAM key) {
   PostMessageW(window, WM_KEYDOWN, key, 1);
-  app::test_support::PumpPending();
+  support::PumpPending();
 }
 
 CtrlHeld::CtrlHeld() {

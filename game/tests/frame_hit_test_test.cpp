@@ -8,14 +8,6 @@
 namespace game {
 namespace {
 
-TEST(PointFromLParamTest, SplitsIntoSignedHalves) {
-  EXPECT_EQ(PointFromLParam(0x00640032u), (ScreenPoint{50, 100}));
-  EXPECT_EQ(PointFromLParam(0xFFFFFFFFu), (ScreenPoint{-1, -1}));
-  EXPECT_EQ(PointFromLParam(0x80007FFFu), (ScreenPoint{32767, -32768}));
-  EXPECT_EQ(PointFromLParam(0x0000FFFEu), (ScreenPoint{-2, 0}));
-  EXPECT_EQ(PointFromLParam(0xFD44FA24u), (ScreenPoint{-1500, -700}));
-}
-
 constexpr std::int32_t kW = 1092;
 constexpr std::int32_t kH = 600;
 
@@ -38,14 +30,14 @@ class GameFrameHitTestTest : public ::testing::TestWithParam<std::tuple<HitCase,
 TEST_P(GameFrameHitTestTest, RulesInOrder) {
   const auto& [c, at] = GetParam();
   const FrameRect window{at.left, at.top, kW, kH};
-  const ScreenPoint p{at.left + c.dx, at.top + c.dy};
+  const tk::ScreenPoint p{at.left + c.dx, at.top + c.dy};
   EXPECT_EQ(GameFrameHitTest(p, window, false), c.normal);
   EXPECT_EQ(GameFrameHitTest(p, window, true), c.maximized);
 
   // The same point as it arrives in the message.
   const std::uint32_t lParam = (static_cast<std::uint32_t>(static_cast<std::uint16_t>(p.y)) << 16) |
                                static_cast<std::uint16_t>(p.x);
-  EXPECT_EQ(GameFrameHitTest(PointFromLParam(lParam), window, false), c.normal);
+  EXPECT_EQ(GameFrameHitTest(tk::PointFromLParam(lParam), window, false), c.normal);
 }
 
 constexpr auto kCaption = FrameHit::fhCaption;

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/tests/title_strip_tiles.h"
+
 namespace game {
 namespace {
+
+using test_support::TitleStripTiles;
 
 constexpr std::int32_t kTile = 70;
 

@@ -79,12 +79,16 @@ TEST(ChannelLinkScript, TestRowAndUnknownChannelsRunNothing) {
   }
 }
 
-TEST(ChannelLinkScript, ShippedForumButton) {
-  const std::wstring expected =
-      std::wstring(L"window.open('http://") + QV_HOST_9_FORUM +
-      L"/forum-1488-1.html','_blank','channelmode=1,resizable=yes,toolbar=no,menubar=no,"
-      L"titlebar=no,scrollbars=yes');";
-  EXPECT_EQ(launcher::ChannelLinkScript(ChannelId, launcher::lkForum), expected);
+// This program is built with the channel number of the shipped build (see
+// launcher/CMakeLists.txt): its four buttons open row 9's pages.
+TEST(ChannelLinkScript, TheShippedChannelsButtonsOpenRowNinesPages) {
+  const auto rowNine = launcher::test_support::WrittenOutRow(9);
+  ASSERT_TRUE(rowNine.has_value());
+  for (const launcher::LinkKind kind : kAllKinds) {
+    EXPECT_EQ(launcher::ChannelLinkScript(kBuildChannelId, kind),
+              kScriptHead + rowNine->links[kind] + kScriptTail)
+        << "kind " << kind;
+  }
 }
 
 TEST(ChannelLinkScript, RowElevenSiteInsertsTheBareHost) {

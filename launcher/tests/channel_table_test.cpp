@@ -9,10 +9,8 @@
 
 #include "deployment.h"
 #include "launcher/channel_id.h"
+#include "launcher/launch_rules.h"
 #include "launcher/tests/channel_requirements.h"
-
-// The shipped program's channel; the launcher window fixes it the same way.
-int32_t ChannelId = 9;
 
 namespace {
 
@@ -143,8 +141,19 @@ TEST(ChannelTable, TheRowsSingledOutAsWritten) {
   }
 }
 
+// This program is built with the channel number of the shipped build (see
+// launcher/CMakeLists.txt): it must be row 9, whose login page the launcher
+// loads and whose rule recognises its launches.
 TEST(ChannelTable, TheShippedChannelIsRowNine) {
-  EXPECT_EQ(launcher::FindChannelRow(ChannelId), launcher::FindChannelRow(9));
+  EXPECT_EQ(kBuildChannelId, 9);
+  const launcher::ChannelRow* row = launcher::FindChannelRow(kBuildChannelId);
+  ASSERT_NE(row, nullptr);
+  const auto rowNine = launcher::test_support::WrittenOutRow(9);
+  ASSERT_TRUE(rowNine.has_value());
+  EXPECT_EQ(std::wstring(row->LoginUrl), rowNine->login);
+  EXPECT_EQ(launcher::RuleForChannel(kBuildChannelId), rowNine->rule);
+  EXPECT_EQ(row->TestControls, rowNine->testControls);
+  EXPECT_EQ(row->HideBrowserUntilLoaded, rowNine->hideBrowserUntilLoaded);
 }
 
 TEST(ChannelTable, RowElevenSiteIsTheBareHost) {

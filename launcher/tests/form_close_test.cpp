@@ -6,6 +6,7 @@
 #include "controls/MyImage.h"
 #include "launcher/enter_form.h"
 #include "launcher/tests/form_test_helpers.h"
+#include "tests/support/message_pump.h"
 #include "toolkit/application.h"
 
 namespace {
@@ -19,7 +20,7 @@ TEST(LauncherClose, TheCloseButtonEndsTheMessageLoop) {
   EXPECT_TRUE(tk::Application->IsDestroying());
   EXPECT_TRUE(Form1->IsDestroying());
   EXPECT_TRUE(Form1->GraphicControl11->IsDestroying());
-  app::test_support::PumpUntil([] { return tk::Application->Terminated(); });
+  support::PumpUntil([] { return tk::Application->Terminated(); });
   EXPECT_TRUE(tk::Application->Terminated());
   EXPECT_TRUE(app::test_support::ReportedErrors().empty());
 }

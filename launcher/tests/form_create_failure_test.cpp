@@ -11,6 +11,7 @@
 #include "cache/clean_cache_form.h"
 #include "game/game_form.h"
 #include "launcher/enter_form.h"
+#include "tests/support/message_pump.h"
 #include "toolkit/application.h"
 
 namespace {
@@ -33,9 +34,9 @@ TEST(LauncherCreationFailure, IsShownOnceAndStartUpGoesOn) {
 TEST(LauncherCreationFailure, TheMessageLoopRunsOn) {
   // A close of the cache dialog's window handled by the application's loop.
   Form3->Show();
-  app::test_support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) != FALSE; });
+  support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) != FALSE; });
   PostMessageW(Form3->Handle(), WM_CLOSE, 0, 0);
-  app::test_support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
+  support::PumpUntil([] { return IsWindowVisible(Form3->Handle()) == FALSE; });
   EXPECT_EQ(IsWindowVisible(Form3->Handle()), FALSE);
   EXPECT_EQ(app::test_support::ReportedErrors().size(), 1U) << "nothing more went wrong";
 }

@@ -17,6 +17,7 @@
 #include "launcher/channel_id.h"
 #include "launcher/enter_form.h"
 #include "launcher/tests/form_test_helpers.h"
+#include "tests/support/message_pump.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ class OddLaunchLinks : public testing::Test {
   // Nothing happened at all.
   void ExpectIgnored(const browser::ScriptedBeforeNavigateOutcome& outcome,
                      const std::wstring& url) {
-    app::test_support::PumpPending();
+    support::PumpPending();
     EXPECT_EQ(app::test_support::ReportedErrors().size(), baseline_.errors);
     EXPECT_TRUE(Form1->Visible());
     EXPECT_FALSE(Form2->Visible());

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 #include "launcher/channel_id.h"
 #include "launcher/enter_form.h"
 #include "launcher/tests/form_test_helpers.h"
+#include "tests/support/message_pump.h"
 
 namespace {
 
@@ -135,7 +138,7 @@ class LauncherLaunch : public testing::Test {
     EXPECT_NE(IsWindowVisible(Form2->Handle()), FALSE);
   }
   static void ExpectLauncherInFront() {
-    app::test_support::PumpPending();
+    support::PumpPending();
     EXPECT_TRUE(Form1->Visible());
     EXPECT_NE(IsWindowVisible(Form1->Handle()), FALSE);
     EXPECT_FALSE(Form2->Visible());
@@ -165,8 +168,20 @@ class LauncherLaunch : public testing::Test {
 
 TEST_F(LauncherLaunch, ALaunchLinkHandsItsNavigationToTheGameWindow) {
   const Launch launch = LaunchFor(rule_, L"game.html?server=7");
+  const size_t eventsBefore = launcher_.BeforeNavigateEvents().size();
   browser::ScriptedBeforeNavigateOutcome outcome = BeforeNavigate(launch.link);
 
+  // With the load-game rule the handler's own navigation to "about:blank" is
+  // announced inside it, as the real control announces it, and takes the
+  // handler in again; that URL matches no rule.
+  std::vector<std::pair<std::wstring, int>> events;
+  const auto& all = launcher_.BeforeNavigateEvents();
+  for (size_t i = eventsBefore; i < all.size(); ++i) {
+    events.emplace_back(browser::VariantToString(*all[i].url.Get()), all[i].nesting);
+  }
+  std::vector<std::pair<std::wstring, int>> expectedEvents{{launch.link, 0}};
+  if (rule_ == launcher::lrLoadGameLink) expectedEvents.emplace_back(L"about:blank", 1);
+  EXPECT_EQ(events, expectedEvents);
   ExpectLauncherStopped(1);
   ExpectGameInFront();
   auto games = GameNavigations();

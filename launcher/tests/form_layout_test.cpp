@@ -8,20 +8,14 @@
 #include "deployment.h"
 #include "launcher/enter_form.h"
 #include "launcher/tests/form_test_helpers.h"
+#include "tests/support/window_text.h"
 #include "toolkit/std_controls.h"
 
 namespace {
 
-std::wstring WindowText(HWND window) {
-  std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(
-      static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-  return text;
-}
-
 TEST(LauncherLayout, IsABorderlessColourKeyedWindow) {
   HWND window = Form1->Handle();
-  EXPECT_EQ(WindowText(window), L"Quorvale1.0");
+  EXPECT_EQ(support::WindowText(window), L"Quorvale1.0");
   RECT client{};
   GetClientRect(window, &client);
   EXPECT_EQ(client.right, 1134);
@@ -109,11 +103,11 @@ TEST(LauncherLayout, ControlsSitWhereTheLayoutPutsThem) {
 
 TEST(LauncherLayout, TextsOfTheControls) {
   EXPECT_EQ(Form1->Edit1->Text(), L"http://" QV_HOST_10_LOGIN L"/clientindex.do?gid=212");
-  EXPECT_EQ(WindowText(Form1->Edit1->Handle()),
+  EXPECT_EQ(support::WindowText(Form1->Edit1->Handle()),
             L"http://" QV_HOST_10_LOGIN L"/clientindex.do?gid=212");
   const std::wstring testCaption = L"\u6d4b\u8bd5\u8d70\u8d77";  // 测试走起
   EXPECT_EQ(Form1->Button1->Caption(), testCaption);
-  EXPECT_EQ(WindowText(Form1->Button1->Handle()), testCaption);
+  EXPECT_EQ(support::WindowText(Form1->Button1->Handle()), testCaption);
   EXPECT_EQ(Form1->Label1->Caption(), L"version 1.0.4.9");
 }
 

@@ -17,6 +17,7 @@
 #include "game/game_form.h"
 #include "launcher/enter_form.h"
 #include "launcher/tests/channel_requirements.h"
+#include "tests/support/message_pump.h"
 
 namespace launcher::test_support {
 
@@ -38,7 +39,7 @@ inline std::optional<ExpectedRow> ExpectedRowOf(int32_t channel) {
 
 // Hiding a window takes a while under Wine without a window manager.
 inline bool WaitForVisibility(HWND window, bool visible) {
-  app::test_support::PumpUntil([&] { return (IsWindowVisible(window) != FALSE) == visible; });
+  support::PumpUntil([&] { return (IsWindowVisible(window) != FALSE) == visible; });
   return (IsWindowVisible(window) != FALSE) == visible;
 }
 

@@ -11,23 +11,6 @@ uint32_t MakeLParam(int32_t x, int32_t y) {
   return (static_cast<uint32_t>(x) & 0xFFFFu) | ((static_cast<uint32_t>(y) & 0xFFFFu) << 16);
 }
 
-TEST(PointFromLParam, SignedHalves) {
-  struct Case {
-    uint32_t lParam;
-    int32_t x;
-    int32_t y;
-  };
-  const Case cases[] = {
-      {0x00000000u, 0, 0},          {0x00640032u, 50, 100},     {0xFFFFFFFFu, -1, -1},
-      {0x80007FFFu, 32767, -32768}, {0xFF38FC18u, -1000, -200}, {0x7FFF8000u, -32768, 32767},
-  };
-  for (const Case& c : cases) {
-    const launcher::LParamPoint p = launcher::PointFromLParam(c.lParam);
-    EXPECT_EQ(p.x, c.x) << std::hex << c.lParam;
-    EXPECT_EQ(p.y, c.y) << std::hex << c.lParam;
-  }
-}
-
 struct HitCase {
   const char* name = nullptr;
   int32_t dx = 0;  // relative to the window's left
@@ -67,7 +50,7 @@ void RunHitCases(int32_t left, int32_t top) {
     const int32_t y = top + c.dy;
     EXPECT_EQ(launcher::LauncherHitTest(x, y, left, top, kWidth, kHeight), c.result);
     // The same point as it arrives in the message.
-    const launcher::LParamPoint p = launcher::PointFromLParam(MakeLParam(x, y));
+    const tk::ScreenPoint p = tk::PointFromLParam(MakeLParam(x, y));
     EXPECT_EQ(launcher::LauncherHitTest(p.x, p.y, left, top, kWidth, kHeight), c.result);
   }
 }

@@ -147,15 +147,6 @@ std::wstring ClassName(HWND window) {
   return std::wstring(buffer, length > 0 ? static_cast<size_t>(length) : 0);
 }
 
-std::wstring WindowText(HWND window) {
-  auto length = static_cast<size_t>(SendWithTimeout(window, WM_GETTEXTLENGTH, 0, 0));
-  std::wstring text(length + 1, L'\0');
-  auto copied = static_cast<size_t>(
-      SendWithTimeout(window, WM_GETTEXT, length + 1, reinterpret_cast<LPARAM>(text.data())));
-  text.resize(copied < length ? copied : length);
-  return text;
-}
-
 bool IsVisible(HWND window) {
   return IsWindowVisible(window) != FALSE;
 }

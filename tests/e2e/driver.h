@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/window_text.h"
 #include "toolkit/handle_owner.h"
 
 namespace e2e {
@@ -65,8 +66,7 @@ class Process {
 // ---- Windows ----
 
 std::wstring ClassName(HWND window);
-// Caption of a top-level window, or the text of a control (WM_GETTEXT).
-std::wstring WindowText(HWND window);
+using support::WindowText;
 bool IsVisible(HWND window);
 bool IsEnabled(HWND window);
 RECT WindowRect(HWND window);

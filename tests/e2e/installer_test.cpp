@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "browser/registry_key.h"
 #include "installer_config.h"  // generated: the installers and the values they were built with
 #include "tests/e2e/quorvale_app.h"
 #include "tests/support/deadline.h"
 #include "toolkit/com_ptr.h"
+#include "toolkit/handle_owner.h"
 
 namespace e2e {
 namespace {
@@ -96,7 +96,7 @@ std::optional<DWORD> RegistryNumber(HKEY root, const std::wstring& key, const wc
 }
 
 bool RegistryKeyExists(HKEY root, const std::wstring& key) {
-  browser::RegistryKey opened;
+  tk::RegistryKey opened;
   return RegOpenKeyExW(root, key.c_str(), 0, KEY_READ, opened.Put()) == ERROR_SUCCESS;
 }
 
@@ -125,7 +125,7 @@ RawValue ReadRaw(HKEY root, const wchar_t* key, const wchar_t* name) {
 }
 
 void WriteRaw(HKEY root, const wchar_t* key, const wchar_t* name, const RawValue& value) {
-  browser::RegistryKey opened;
+  tk::RegistryKey opened;
   if (RegOpenKeyExW(root, key, 0, KEY_SET_VALUE, opened.Put()) != ERROR_SUCCESS) return;
   if (value.present) {
     RegSetValueExW(opened.Get(), name, 0, value.type, value.data.data(),
@@ -361,7 +361,7 @@ class ProfileGuard {
     std::error_code ignored;
     madeProgramsFolder_ = fs::create_directory(places_.defaultFolder.parent_path(), ignored);
     if (!RegistryKeyExists(HKEY_CURRENT_USER, kUninstallRoot)) {
-      browser::RegistryKey made;
+      tk::RegistryKey made;
       madeUninstallKey_ = RegCreateKeyExW(HKEY_CURRENT_USER, kUninstallRoot, 0, nullptr, 0,
                                           KEY_READ, nullptr, made.Put(), nullptr) == ERROR_SUCCESS;
     }
@@ -459,7 +459,7 @@ class InstallerTest : public ::testing::Test {
 
   // Entries of this deployment among all of the user's uninstall entries.
   int EntriesNamed(const std::wstring& displayName) const {
-    browser::RegistryKey root;
+    tk::RegistryKey root;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kUninstallRoot, 0, KEY_READ, root.Put()) !=
         ERROR_SUCCESS) {
       return 0;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "toolkit/application.h"
+
 namespace support {
 
 namespace {
@@ -12,13 +14,20 @@ namespace {
 // changes without a message (another process, the shell) is seen soon.
 constexpr Millis kSlice(20);
 
+// False when the queue was empty.
+bool HandleOneMessage() {
+  if (tk::Application != nullptr) return tk::Application->ProcessMessage();
+  MSG msg;
+  if (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) == FALSE) return false;
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+  return true;
+}
+
 }  // namespace
 
 void PumpPending() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
+  while (HandleOneMessage()) {
   }
 }
 
@@ -27,10 +36,8 @@ void WaitForMessage(Millis atMost) {
 }
 
 bool PumpUntil(const std::function<bool()>& done, Millis timeout) {
-  PumpPending();
   return WaitUntil(done, timeout, [](Millis left) {
-    WaitForMessage(std::min(kSlice, left));
-    PumpPending();
+    if (!HandleOneMessage()) WaitForMessage(std::min(kSlice, left));
   });
 }
 

@@ -1,0 +1,55 @@
+#pragma once
+// The system's message numbers, virtual-key codes and hit-test codes that the
+// platform-free rules decide by, with their Win32 values, and the point that a
+// mouse or hit-test message packs into its long parameter. Free of the
+// system's headers, so that the rules and their native tests can use them.
+
+#include <cstdint>
+
+namespace tk {
+
+// Message numbers.
+inline constexpr std::uint32_t kWmContextMenu = 0x007B;
+inline constexpr std::uint32_t kWmNcRButtonDown = 0x00A4;
+inline constexpr std::uint32_t kWmNcRButtonDblClk = 0x00A6;
+inline constexpr std::uint32_t kWmKeyDown = 0x0100;
+inline constexpr std::uint32_t kWmRButtonDown = 0x0204;
+inline constexpr std::uint32_t kWmRButtonDblClk = 0x0206;
+
+// Virtual-key codes.
+inline constexpr std::uintptr_t kVkBack = 0x08;
+inline constexpr std::uintptr_t kVkReturn = 0x0D;
+inline constexpr std::uintptr_t kVkLeft = 0x25;
+inline constexpr std::uintptr_t kVkRight = 0x27;
+inline constexpr std::uintptr_t kVkN = 0x4E;
+inline constexpr std::uintptr_t kVkF5 = 0x74;
+inline constexpr std::uintptr_t kVkF9 = 0x78;
+
+// The transition bit of a key message's long parameter: set for a release.
+inline constexpr std::uint32_t kKeyTransitionBit = 0x80000000u;
+
+// Hit-test codes (WM_NCHITTEST's answers).
+inline constexpr std::int32_t kHtCaption = 2;
+inline constexpr std::int32_t kHtLeft = 10;
+inline constexpr std::int32_t kHtRight = 11;
+inline constexpr std::int32_t kHtTop = 12;
+inline constexpr std::int32_t kHtTopLeft = 13;
+inline constexpr std::int32_t kHtTopRight = 14;
+inline constexpr std::int32_t kHtBottom = 15;
+inline constexpr std::int32_t kHtBottomLeft = 16;
+inline constexpr std::int32_t kHtBottomRight = 17;
+
+struct ScreenPoint {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  bool operator==(const ScreenPoint&) const = default;
+};
+
+// x in the low 16 bits, y in the high 16 bits, each signed, so that a monitor
+// left of or above the primary one gives negative values.
+constexpr ScreenPoint PointFromLParam(std::uint32_t lParam) {
+  return {static_cast<std::int16_t>(static_cast<std::uint16_t>(lParam & 0xFFFFu)),
+          static_cast<std::int16_t>(static_cast<std::uint16_t>(lParam >> 16))};
+}
+
+}  // namespace tk
