@@ -12,6 +12,7 @@ packages=(
   clang-format clang-tidy fonts-noto-cjk python3
   clang-14 libclang-rt-14-dev
   nsis zip unzip p7zip-full
+  pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libxtst-dev xdotool trayer
 )
 
 missing=()
