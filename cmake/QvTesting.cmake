@@ -58,6 +58,7 @@ endif()
 #   native 300 s (the sanitizer build is a debug build), wine 300 s,
 #   e2e 900 s (each check starts the real program several times)
 set(QV_TIMEOUT_native 300)
+set(QV_TIMEOUT_linux 300)
 set(QV_TIMEOUT_wine 300)
 set(QV_TIMEOUT_e2e 900)
 
@@ -100,13 +101,16 @@ if(QV_FLAVOUR STREQUAL "win64")
   qv_label_test(wine_cache_session_stop wine)
 endif()
 
-# qv_add_test(NAME SOURCES ... LIBS ... [NO_GTEST_MAIN] [SESSION cache]
+# qv_add_test(NAME SOURCES ... LIBS ... [NO_GTEST_MAIN] [DISPLAY] [SESSION cache]
 #             [LOCKS desktop|url_cache ...] [LABELS e2e ...])
+# DISPLAY (linux): the test opens windows; it runs in an X server of its own
+# (xvfb-run picks a free display), so such tests need no lock on each other.
 function(qv_add_test name)
   if(QV_FLAVOUR STREQUAL "fuzz")
     return()
   endif()
-  cmake_parse_arguments(T "NO_GTEST_MAIN" "SESSION" "SOURCES;LIBS;ARGS;LOCKS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "NO_GTEST_MAIN;DISPLAY" "SESSION" "SOURCES;LIBS;ARGS;LOCKS;LABELS"
+                        ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_NO_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
@@ -116,6 +120,19 @@ function(qv_add_test name)
   if(QV_FLAVOUR STREQUAL "native")
     add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
     qv_label_test(${name} native ${T_LABELS})
+  elseif(QV_FLAVOUR STREQUAL "linux")
+    # The platform-free tests run in the native flavour already.
+    if(NOT T_DISPLAY)
+      set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+      return()
+    endif()
+    if(T_DISPLAY)
+      add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp"
+                                    $<TARGET_FILE:${name}> ${T_ARGS})
+    else()
+      add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
+    endif()
+    qv_label_test(${name} linux ${T_LABELS})
   elseif(QV_FLAVOUR STREQUAL "win64")
     add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
     qv_label_test(${name} wine ${T_LABELS})

@@ -13,6 +13,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   nsis zip unzip p7zip-full
   osslsigncode openssl libengine-pkcs11-openssl softhsm2 opensc
+  pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libxtst-dev xdotool trayer
 )
 
 missing=()

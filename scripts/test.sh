@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the three flavours (warnings are errors), checks formatting and
+# Builds every flavour (warnings are errors), checks formatting and
 # clang-tidy, and runs every test: native unit tests, the win32 executable's
-# inspection, the win64 programs under 64-bit Wine, and a bounded run of each
+# inspection, the win64 programs under 64-bit Wine, the linux flavour's window
+# tests under Xvfb, and a bounded run of each
 # fuzz target (build/native-fuzz, clang with libFuzzer); then a short soak,
 # the benchmarks once with tiny counts, and the packages: their contents,
 # that they are reproducible, and signing them.
@@ -27,8 +28,9 @@ CC=clang-14 CXX=clang++-14 configure native-fuzz -DQV_FUZZ=ON -DCMAKE_BUILD_TYPE
 configure win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" -DQV_DEPLOYMENT=demo \
   -DQV_BENCHMARKS=ON
 configure win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-w64-mingw32.cmake"
+configure linux -DQV_GTK=ON
 
-for dir in native native-asan native-fuzz win64 win32; do
+for dir in native native-asan native-fuzz win64 win32 linux; do
   echo "== building $dir"
   cmake --build "$root/build/$dir" -j "$jobs"
 done
@@ -39,7 +41,7 @@ status=0
 echo "== lint"
 QV_JOBS="$jobs" "$root/scripts/lint.sh" "$root/build/win64" || status=1
 
-for dir in native native-asan native-fuzz win32 win64; do
+for dir in native native-asan native-fuzz win32 win64 linux; do
   echo "== testing $dir"
   ctest --test-dir "$root/build/$dir" --output-on-failure -j "$jobs" || status=1
 done
