@@ -10,28 +10,12 @@
 
 #include "fuzz/fuzz_check.h"
 #include "toolkit/layout.h"
+#include "toolkit/text_encoding.h"
 
 namespace {
 
 void PutUtf8(std::string& out, const std::wstring& text) {
-  for (const wchar_t w : text) {
-    const auto c = static_cast<char32_t>(w);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
+  out += tk::Utf8FromWide(text);
 }
 
 void Write(std::string& out, const tk::LayoutObject& object) {

@@ -21,10 +21,6 @@ void TApplication::Initialize() {
   // the call stays the first step of start-up.
 }
 
-std::wstring TApplication::Title() const {
-  return ExecutableTitle();
-}
-
 void TApplication::AdoptForm(TForm* form) {
   const bool becomesMain = mainForm_ == nullptr;
   // A form builds its window in its constructor, before it is known to be the

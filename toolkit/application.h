@@ -29,7 +29,6 @@ class TApplication : public TComponent {
   void Initialize();
   bool MainFormOnTaskBar = false;
   TForm* MainForm() const { return mainForm_; }
-  std::wstring Title() const;
 
   // Builds a form of class T with this application as owner, stores it in
   // ref while it is built, runs its creation handler and shows it if its
@@ -61,7 +60,7 @@ class TApplication : public TComponent {
   // the standard display.
   Event<TObject*, const Exception&> OnException;
 
-  // The standard display of an exception: error icon, the application title,
+  // The standard display of an exception: error icon, the executable's name,
   // the message with a final "." added where the rule wants one.
   void ShowException(const Exception& error);
   // Shows the exception being handled (call inside a catch block).

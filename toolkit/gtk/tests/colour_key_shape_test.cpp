@@ -61,9 +61,3 @@ TEST(ColourKeyShape, PressesOnKeyedPixelsFallThroughToTheWindowBelow) {
 
 }  // namespace
 }  // namespace tk::gtk
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  if (!tk::gtk::test_support::InitGtk(&argc, &argv)) return 1;
-  return RUN_ALL_TESTS();
-}

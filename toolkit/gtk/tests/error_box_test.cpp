@@ -88,9 +88,3 @@ TEST(GtkErrorBox, IsTitledWithTheExecutableAndTakesEveryOtherWindowsInput) {
 
 }  // namespace
 }  // namespace tk::gtk
-
-int main(int argc, char** argv) {
-  testing::InitGoogleTest(&argc, argv);
-  if (!tk::gtk::test_support::InitGtk(&argc, &argv)) return 1;
-  return RUN_ALL_TESTS();
-}

@@ -1,7 +1,5 @@
 #include "toolkit/gtk/tests/window_test_support.h"
 
-#include <cstdio>
-
 namespace tk::gtk::test_support {
 
 PressCountingWindow::PressCountingWindow(int x, int y, int width, int height)
@@ -27,14 +25,6 @@ bool PumpUntil(const std::function<bool()>& done) {
   while (!done()) {
     if (g_get_monotonic_time() > end) return false;
     if (g_main_context_iteration(nullptr, FALSE) == FALSE) g_usleep(5000);
-  }
-  return true;
-}
-
-bool InitGtk(int* argc, char*** argv) {
-  if (gtk_init_check(argc, argv) == FALSE) {
-    std::fprintf(stderr, "no display: run under Xvfb (xvfb-run -a)\n");
-    return false;
   }
   return true;
 }

@@ -30,8 +30,4 @@ class PressCountingWindow {
 // when it held.
 bool PumpUntil(const std::function<bool()>& done);
 
-// gtk_init for a test program's main; false, with a line on stderr, when
-// there is no display.
-bool InitGtk(int* argc, char*** argv);
-
 }  // namespace tk::gtk::test_support
