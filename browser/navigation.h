@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -13,10 +14,9 @@ namespace browser {
 class NavValue {
  public:
   NavValue() = default;
-  NavValue(std::int32_t number) : value_(number) {}  // NOLINT(google-explicit-constructor)
-  NavValue(std::wstring text) : value_(std::move(text)) {}  // NOLINT(google-explicit-constructor)
-  NavValue(std::vector<std::uint8_t> bytes)  // NOLINT(google-explicit-constructor)
-      : value_(std::move(bytes)) {}
+  NavValue(std::int32_t number) : value_(number) {}
+  NavValue(std::wstring text) : value_(std::move(text)) {}
+  NavValue(std::vector<std::uint8_t> bytes) : value_(std::move(bytes)) {}
 
   bool Empty() const { return std::holds_alternative<std::monostate>(value_); }
   const std::int32_t* Number() const { return std::get_if<std::int32_t>(&value_); }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "browser/narrow_text.h"
+
 namespace browser {
 
 // Owner of one BSTR.
@@ -65,12 +67,5 @@ class OleVariant {
 std::wstring VariantToString(const VARIANT& v);
 // The same, narrowed through the system's ANSI code page.
 std::string VariantToNarrow(const VARIANT& v);
-
-// UTF-16 to the system's ANSI code page; a character the code page cannot
-// represent becomes the code page's default character, never a best-fit
-// look-alike.
-std::string ToNarrow(std::wstring_view text);
-// The system's ANSI code page to UTF-16.
-std::wstring FromNarrow(std::string_view text);
 
 }  // namespace browser

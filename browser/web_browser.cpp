@@ -1,5 +1,9 @@
 #include "browser/web_browser.h"
 
+#include <oleidl.h>
+
+#include "browser/ole_engine.h"
+
 #include "toolkit/exception.h"
 #include "toolkit/exception_boundary.h"
 #include "toolkit/fault_points.h"
@@ -25,12 +29,35 @@ TWebBrowser::TWebBrowser(tk::TComponent* owner) : tk::TWinControl(owner) {
 
 TWebBrowser::~TWebBrowser() {
   // The engine goes before its window.
-  host_.reset();
+  inPlaceObject_.Reset();
+  engine_.reset();
+}
+
+BrowserEngine& TWebBrowser::Engine() {
+  Handle();  // making the window makes the engine
+  return *engine_;
 }
 
 BrowserHost& TWebBrowser::Host() {
-  Handle();  // making the window makes the engine
-  return *host_;
+  Handle();
+  return engine_->Host();
+}
+
+bool TWebBrowser::ContainsWindow(HWND window) {
+  return window != nullptr && HandleAllocated() && IsChild(Handle(), window) != FALSE;
+}
+
+int TWebBrowser::PageDialogMessage(MSG& msg) {
+  return IsDialogMessageA(BrowserWindow(), &msg);
+}
+
+void TWebBrowser::FetchKeyTranslator() {
+  const tk::ComPtr<IDispatch> application = Host().ApplicationObject();
+  inPlaceObject_ = application.As<IOleInPlaceActiveObject>(IID_IOleInPlaceActiveObject);
+}
+
+void TWebBrowser::TranslateKey(MSG& msg) {
+  if (inPlaceObject_) inPlaceObject_->TranslateAccelerator(&msg);
 }
 
 void TWebBrowser::CreateParams(tk::TCreateParams& params) {
@@ -40,43 +67,44 @@ void TWebBrowser::CreateParams(tk::TCreateParams& params) {
 
 void TWebBrowser::CreateWnd() {
   tk::TWinControl::CreateWnd();
-  host_ = CreateBrowserHost(Handle(), *this);
-  host_->SetBounds(0, 0, Width(), Height());
+  engine_ = std::make_unique<OleEngine>(Handle(), static_cast<BrowserEngineEvents&>(*this));
+  engine_->SetBounds(0, 0, Width(), Height());
 }
 
 void TWebBrowser::DestroyWnd() {
-  host_.reset();
+  inPlaceObject_.Reset();
+  engine_.reset();
   tk::TWinControl::DestroyWnd();
 }
 
 void TWebBrowser::BoundsChanged() {
-  if (host_) host_->SetBounds(0, 0, Width(), Height());
+  if (engine_) engine_->SetBounds(0, 0, Width(), Height());
 }
 
 void TWebBrowser::WndProc(tk::TMessage& message) {
-  if (message.Msg == WM_SETFOCUS && host_) {
+  if (message.Msg == WM_SETFOCUS && engine_) {
     // Focus belongs to the engine's own window inside this one.
-    if (HWND inner = host_->WindowHandle()) ::SetFocus(inner);
+    if (HWND inner = engine_->Host().WindowHandle()) ::SetFocus(inner);
     return;
   }
   tk::TWinControl::WndProc(message);
 }
 
-void TWebBrowser::BeforeNavigate2(IDispatch* pDisp, VARIANT* url, VARIANT* flags,
-                                  VARIANT* targetFrameName, VARIANT* postData, VARIANT* headers,
-                                  VARIANT_BOOL* cancel) {
+void TWebBrowser::BeforeNavigate2(FrameRef frame, NavValue& url, NavigationArgs& args,
+                                  bool& cancel) {
   if (OnBeforeNavigate2) FailIfInjected(L"BeforeNavigate2");
-  OnBeforeNavigate2(this, pDisp, url, flags, targetFrameName, postData, headers, cancel);
+  OnBeforeNavigate2(this, frame, url, args.flags, args.targetFrameName, args.postData, args.headers,
+                    cancel);
 }
 
-void TWebBrowser::NavigateComplete2(IDispatch* pDisp, VARIANT* url) {
+void TWebBrowser::NavigateComplete2(FrameRef frame, NavValue& url) {
   if (OnNavigateComplete2) FailIfInjected(L"NavigateComplete2");
-  OnNavigateComplete2(this, pDisp, url);
+  OnNavigateComplete2(this, frame, url);
 }
 
-void TWebBrowser::DocumentComplete(IDispatch* pDisp, VARIANT* url) {
+void TWebBrowser::DocumentComplete(FrameRef frame, NavValue& url) {
   if (OnDocumentComplete) FailIfInjected(L"DocumentComplete");
-  OnDocumentComplete(this, pDisp, url);
+  OnDocumentComplete(this, frame, url);
 }
 
 void TWebBrowser::DownloadComplete() {

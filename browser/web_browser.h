@@ -2,37 +2,56 @@
 // The toolkit control around the browser engine: a child window that the
 // engine fills, with the engine's events as the control's events.
 
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "browser/browser_engine.h"
 #include "browser/browser_host.h"
+#include "toolkit/com_ptr.h"
 #include "toolkit/controls.h"
 
 namespace browser {
 
-using TBeforeNavigate2Event = tk::Event<tk::TObject*, IDispatch*, VARIANT*, VARIANT*, VARIANT*,
-                                        VARIANT*, VARIANT*, VARIANT_BOOL*>;
-using TNavigateComplete2Event = tk::Event<tk::TObject*, IDispatch*, VARIANT*>;
-using TDocumentCompleteEvent = tk::Event<tk::TObject*, IDispatch*, VARIANT*>;
+class OleEngine;
 
-class TWebBrowser : public tk::TWinControl, private BrowserEventSink {
+using TBeforeNavigate2Event =
+    tk::Event<tk::TObject*, FrameRef, NavValue&, NavValue&, NavValue&, NavValue&, NavValue&, bool&>;
+using TNavigateComplete2Event = tk::Event<tk::TObject*, FrameRef, NavValue&>;
+using TDocumentCompleteEvent = tk::Event<tk::TObject*, FrameRef, NavValue&>;
+
+class TWebBrowser : public tk::TWinControl, private BrowserEngineEvents {
  public:
   explicit TWebBrowser(tk::TComponent* owner);
   ~TWebBrowser() override;
 
   // The engine, made with the control's window.
-  BrowserHost& Host();
+  BrowserEngine& Engine();
 
-  void Navigate(const std::wstring& url) { Host().Navigate(url); }
-  void Navigate(const std::wstring& url, VARIANT* flags, VARIANT* targetFrameName,
-                VARIANT* postData, VARIANT* headers) {
-    Host().Navigate(url, flags, targetFrameName, postData, headers);
+  void Navigate(const std::wstring& url) { Engine().Navigate(url); }
+  void Navigate(const std::wstring& url, const NavigationArgs& args) {
+    Engine().Navigate(url, args);
   }
-  void Stop() { Host().Stop(); }
-  tk::ComPtr<IDispatch> ApplicationObject() { return Host().ApplicationObject(); }
-  tk::ComPtr<IDispatch> Document() { return Host().Document(); }
-  std::wstring LocationURL() { return Host().LocationURL(); }
-  bool Busy() { return Host().Busy(); }
-  // The control's own Visible property (dispatch id 402), not the window's.
-  void PutVisible(bool visible) { Host().SetVisible(visible); }
-  tk::ComPtr<IDispatch> AutomationObject() { return Host().AutomationObject(); }
+  void Stop() { Engine().Stop(); }
+  std::wstring LocationURL() { return Engine().LocationURL(); }
+  bool Busy() { return Engine().Busy(); }
+  // The engine's own Visible property, not the window's.
+  void PutVisible(bool visible) { Engine().SetVisible(visible); }
+  void RunScript(const std::wstring& script) { Engine().RunScript(script); }
+  void HidePageScrollbars() { Engine().HidePageScrollbars(); }
+  std::optional<std::wstring> StyleGamePage() { return Engine().StyleGamePage(); }
+
+  // The keyboard's way into the page: whether `window` is the engine's or
+  // inside it; the page's own dialog keys (IsDialogMessage's answer); and its
+  // accelerators, through the in-place object once it has been fetched.
+  bool ContainsWindow(HWND window);
+  int PageDialogMessage(MSG& msg);
+  bool KeyTranslatorFetched() const { return static_cast<bool>(inPlaceObject_); }
+  void FetchKeyTranslator();
+  void TranslateKey(MSG& msg);
+
+  // The control behind the engine, for what only Windows has.
+  BrowserHost& Host();
   HWND BrowserWindow() { return Host().WindowHandle(); }
 
   TBeforeNavigate2Event OnBeforeNavigate2;
@@ -51,14 +70,14 @@ class TWebBrowser : public tk::TWinControl, private BrowserEventSink {
   void WndProc(tk::TMessage& message) override;
 
  private:
-  void BeforeNavigate2(IDispatch* pDisp, VARIANT* url, VARIANT* flags, VARIANT* targetFrameName,
-                       VARIANT* postData, VARIANT* headers, VARIANT_BOOL* cancel) override;
-  void NavigateComplete2(IDispatch* pDisp, VARIANT* url) override;
-  void DocumentComplete(IDispatch* pDisp, VARIANT* url) override;
+  void BeforeNavigate2(FrameRef frame, NavValue& url, NavigationArgs& args, bool& cancel) override;
+  void NavigateComplete2(FrameRef frame, NavValue& url) override;
+  void DocumentComplete(FrameRef frame, NavValue& url) override;
   void DownloadComplete() override;
   void ReportException(std::exception_ptr error) noexcept override;
 
-  std::unique_ptr<BrowserHost> host_;
+  std::unique_ptr<OleEngine> engine_;
+  tk::ComPtr<IOleInPlaceActiveObject> inPlaceObject_;
 };
 
 }  // namespace browser

@@ -2,8 +2,6 @@
 
 #include <cstdlib>
 
-#include "browser/ole_variant.h"
-#include "browser/page_routines.h"
 #include "cache/clean_cache_form.h"
 #include "controls/MyImage.h"
 #include "game/frame_hit_test.h"
@@ -32,22 +30,19 @@ class GameFilterFacts : public game::FilterFacts {
 
   bool CtrlDown() override { return GetKeyState(VK_CONTROL) < 0; }
   bool TargetInBrowser() override {
-    return form_.WebBrowser1 != nullptr && form_.WebBrowser1->HandleAllocated() &&
-           IsChild(form_.WebBrowser1->Handle(), msg_.hwnd) != FALSE;
+    return form_.WebBrowser1 != nullptr && form_.WebBrowser1->ContainsWindow(msg_.hwnd);
   }
   bool BrowserExists() override { return form_.WebBrowser1 != nullptr; }
   int IsDialogMessage() override {
     if (!dialogResult_) {
-      dialogResult_ = IsDialogMessageA(form_.WebBrowser1->BrowserWindow(), &msg_);
+      dialogResult_ = form_.WebBrowser1->PageDialogMessage(msg_);
     }
     return *dialogResult_;
   }
-  bool InPlaceObjectSet() override { return inPlaceObjectSet_; }
+  bool InPlaceObjectSet() override { return form_.WebBrowser1->KeyTranslatorFetched(); }
   bool BrowserBusy() override { return form_.WebBrowser1->Busy(); }
   bool GameStarted() override { return form_.GameStarted(); }
   bool WindowVisible() override { return form_.Visible(); }
-
-  bool inPlaceObjectSet_ = false;
 
  private:
   TForm2& form_;
@@ -154,24 +149,22 @@ void TForm2::Panel1Enter(tk::TObject* /*sender*/) {
   FitBrowser();
 }
 
-void TForm2::NavigateGame(VARIANT* URL, VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData,
-                          VARIANT* Headers) {
+void TForm2::NavigateGame(const browser::NavValue& URL, const browser::NavigationArgs& args) {
   FGameStarted = true;
-  std::wstring url = browser::VariantToString(*URL);
-  WebBrowser1->Navigate(url, Flags, TargetFrameName, PostData, Headers);
+  WebBrowser1->Navigate(URL.ToText(), args);
 }
 
 void TForm2::RefreshPage() {
   WebBrowser1->Navigate(WebBrowser1->LocationURL());
 }
 
-void TForm2::WebBrowser1DocumentComplete(tk::TObject* /*sender*/, IDispatch* /*pDisp*/,
-                                         VARIANT* /*URL*/) {
+void TForm2::WebBrowser1DocumentComplete(tk::TObject* /*sender*/, browser::FrameRef /*pDisp*/,
+                                         browser::NavValue& /*URL*/) {
   if (!FGameStarted) return;
   WebBrowser1->PutVisible(true);
-  browser::HidePageScrollbars(WebBrowser1->Host());
+  WebBrowser1->HidePageScrollbars();
   SetFocusedControl(WebBrowser1);
-  std::optional<std::wstring> title = browser::StyleGamePage(WebBrowser1->Host());
+  std::optional<std::wstring> title = WebBrowser1->StyleGamePage();
   if (title) Label1->SetCaption(*title);
 }
 
@@ -301,15 +294,11 @@ void TForm2::N7Click(tk::TObject* /*sender*/) {
 void TForm2::AEMessage(MSG& Msg, bool& Handled) {
   if (Msg.message != WM_KEYDOWN) return;
   GameFilterFacts facts(*this, Msg);
-  facts.inPlaceObjectSet_ = static_cast<bool>(FInPlaceObject);
   game::FilterDecision decision = game::DecideGameMessage(
       {Msg.message, Msg.wParam, static_cast<uint32_t>(Msg.lParam)}, Handled, facts);
   Handled = decision.handled;
-  if (decision.fetchInPlaceObject) {
-    tk::ComPtr<IDispatch> application = WebBrowser1->ApplicationObject();
-    FInPlaceObject = application.As<IOleInPlaceActiveObject>(IID_IOleInPlaceActiveObject);
-  }
-  if (decision.translateAccelerator && FInPlaceObject) FInPlaceObject->TranslateAccelerator(&Msg);
+  if (decision.fetchInPlaceObject) WebBrowser1->FetchKeyTranslator();
+  if (decision.translateAccelerator) WebBrowser1->TranslateKey(Msg);
   switch (decision.action) {
     case game::FilterAction::faNone:
       break;

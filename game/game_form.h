@@ -2,11 +2,8 @@
 // The game window: borderless and resizable, with a painted title strip,
 // picture buttons, menus, a tray icon and the application's message filter.
 
-#include <oleidl.h>
-
 #include "browser/web_browser.h"
 #include "game/size_modes.h"
-#include "toolkit/com_ptr.h"
 #include "toolkit/forms.h"
 #include "toolkit/image.h"
 #include "toolkit/menus.h"
@@ -52,7 +49,8 @@ class TForm2 : public tk::TForm {
                        int Y);
   void Panel1DblClick(tk::TObject* sender);
   void WebBrowser1DownloadComplete(tk::TObject* sender);
-  void WebBrowser1DocumentComplete(tk::TObject* sender, IDispatch* pDisp, VARIANT* URL);
+  void WebBrowser1DocumentComplete(tk::TObject* sender, browser::FrameRef pDisp,
+                                   browser::NavValue& URL);
   void GraphicControl11Click(tk::TObject* sender);
   void GraphicControl12Click(tk::TObject* sender);
   void GraphicControl13Click(tk::TObject* sender);
@@ -70,8 +68,7 @@ class TForm2 : public tk::TForm {
 
   // The launcher hands the game over here: the game URL and the other four
   // arguments of the intercepted navigation, unchanged.
-  void NavigateGame(VARIANT* URL, VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData,
-                    VARIANT* Headers);
+  void NavigateGame(const browser::NavValue& URL, const browser::NavigationArgs& args);
 
   // Normal, maximized or toggled (0, 1, 2); any other mode only sets the
   // title buttons and the browser's size again.
@@ -93,7 +90,6 @@ class TForm2 : public tk::TForm {
 
   tk::TWndMethod FOldPanelWndProc;
   int32_t FLastPaintTick = 0;
-  tk::ComPtr<IOleInPlaceActiveObject> FInPlaceObject;
   bool FMaximized = false;
   bool FGameStarted = false;
   int32_t FWorkWidth = 0;

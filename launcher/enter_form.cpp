@@ -1,7 +1,6 @@
 #include "launcher/enter_form.h"
 
-#include "browser/ole_variant.h"
-#include "browser/page_routines.h"
+#include "browser/narrow_text.h"
 #include "browser/url_parsing.h"
 #include "controls/MyImage.h"
 #include "game/game_form.h"
@@ -20,15 +19,6 @@ constexpr wchar_t kPageBackgroundScript[] = L"document.body.style.backgroundColo
 // Where the browser waits, out of sight, until its first document completes.
 constexpr int kParkedLeft = -1000;
 constexpr int kDesignedLeft = -3;
-
-// The event's URL argument takes the game URL as a string variant.
-void StoreString(VARIANT& variant, const std::wstring& text) {
-  BSTR value = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  if (value == nullptr) throw tk::EOutOfResources(L"Out of memory");
-  VariantClear(&variant);
-  V_VT(&variant) = VT_BSTR;
-  V_BSTR(&variant) = value;
-}
 
 }  // namespace
 
@@ -84,24 +74,26 @@ void TForm1::FormCreate(tk::TObject* /*sender*/) {
   if (row->HideBrowserUntilLoaded) WebBrowser1->SetLeft(kParkedLeft);
 }
 
-void TForm1::WebBrowser1BeforeNavigate2(tk::TObject* /*sender*/, IDispatch* /*pDisp*/, VARIANT* URL,
-                                        VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData,
-                                        VARIANT* Headers, VARIANT_BOOL* /*Cancel*/) {
-  HandOff(launcher::leBeforeNavigate, launcher::RuleForChannel(ChannelId), URL, Flags,
-          TargetFrameName, PostData, Headers);
+void TForm1::WebBrowser1BeforeNavigate2(tk::TObject* /*sender*/, browser::FrameRef /*pDisp*/,
+                                        browser::NavValue& URL, browser::NavValue& Flags,
+                                        browser::NavValue& TargetFrameName,
+                                        browser::NavValue& PostData, browser::NavValue& Headers,
+                                        bool& /*Cancel*/) {
+  browser::NavigationArgs args{std::move(Flags), std::move(TargetFrameName), std::move(PostData),
+                               std::move(Headers)};
+  HandOff(launcher::leBeforeNavigate, launcher::RuleForChannel(ChannelId), URL, args);
 }
 
-void TForm1::WebBrowser1NavigateComplete2(tk::TObject* /*sender*/, IDispatch* /*pDisp*/,
-                                          VARIANT* URL) {
-  HandOff(launcher::leNavigateComplete, launcher::RuleForChannel(ChannelId), URL, nullptr, nullptr,
-          nullptr, nullptr);
+void TForm1::WebBrowser1NavigateComplete2(tk::TObject* /*sender*/, browser::FrameRef /*pDisp*/,
+                                          browser::NavValue& URL) {
+  browser::NavigationArgs none;
+  HandOff(launcher::leNavigateComplete, launcher::RuleForChannel(ChannelId), URL, none);
 }
 
-void TForm1::HandOff(launcher::LaunchEvent event, launcher::LaunchRule rule, VARIANT* URL,
-                     VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData,
-                     VARIANT* Headers) {
+void TForm1::HandOff(launcher::LaunchEvent event, launcher::LaunchRule rule, browser::NavValue& URL,
+                     browser::NavigationArgs& args) {
   launcher::LaunchMatch match =
-      launcher::MatchLaunchUrl(rule, browser::VariantToNarrow(*URL), browser::EngineUrlParsing());
+      launcher::MatchLaunchUrl(rule, browser::ToNarrow(URL.ToText()), browser::EngineUrlParsing());
   if (!match.matched) return;
   // A game window whose creation failed cannot take the game; this page keeps
   // loading inside the start-up error's box.
@@ -121,22 +113,22 @@ void TForm1::HandOff(launcher::LaunchEvent event, launcher::LaunchRule rule, VAR
         Hide();
         break;
       case launcher::lsNavigateGame:
-        StoreString(*URL, browser::FromNarrow(match.gameUrl));
-        Form2->NavigateGame(URL, Flags, TargetFrameName, PostData, Headers);
+        URL = browser::NavValue(browser::FromNarrow(match.gameUrl));
+        Form2->NavigateGame(URL, args);
         break;
     }
   }
 }
 
-void TForm1::WebBrowser1DocumentComplete(tk::TObject* /*sender*/, IDispatch* /*pDisp*/,
-                                         VARIANT* /*URL*/) {
+void TForm1::WebBrowser1DocumentComplete(tk::TObject* /*sender*/, browser::FrameRef /*pDisp*/,
+                                         browser::NavValue& /*URL*/) {
   RunScript(kPageBackgroundScript);
-  browser::HidePageScrollbars(WebBrowser1->Host());
+  WebBrowser1->HidePageScrollbars();
   WebBrowser1->SetLeft(kDesignedLeft);
 }
 
 void TForm1::RunScript(const std::wstring& script) {
-  browser::RunScript(WebBrowser1->Host(), script);
+  WebBrowser1->RunScript(script);
 }
 
 void TForm1::OpenChannelLink(launcher::LinkKind kind) {
@@ -180,8 +172,7 @@ void TForm1::Image1Click(tk::TObject* /*sender*/) {}
 
 void TForm1::AEMessage(MSG& Msg, bool& Handled) {
   bool ctrlDown = Msg.message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0;
-  bool insideBrowser = Msg.hwnd != nullptr && WebBrowser1->HandleAllocated() &&
-                       IsChild(WebBrowser1->Handle(), Msg.hwnd) != FALSE;
+  bool insideBrowser = WebBrowser1->ContainsWindow(Msg.hwnd);
   if (launcher::LauncherFilterSetsHandled(Msg.message, Msg.wParam, Msg.lParam, ctrlDown,
                                           insideBrowser)) {
     Handled = true;

@@ -39,11 +39,14 @@ class TForm1 : public tk::TForm {
   tk::TLabel* Label1 = nullptr;
 
   void FormCreate(tk::TObject* sender);
-  void WebBrowser1BeforeNavigate2(tk::TObject* sender, IDispatch* pDisp, VARIANT* URL,
-                                  VARIANT* Flags, VARIANT* TargetFrameName, VARIANT* PostData,
-                                  VARIANT* Headers, VARIANT_BOOL* Cancel);
-  void WebBrowser1NavigateComplete2(tk::TObject* sender, IDispatch* pDisp, VARIANT* URL);
-  void WebBrowser1DocumentComplete(tk::TObject* sender, IDispatch* pDisp, VARIANT* URL);
+  void WebBrowser1BeforeNavigate2(tk::TObject* sender, browser::FrameRef pDisp,
+                                  browser::NavValue& URL, browser::NavValue& Flags,
+                                  browser::NavValue& TargetFrameName, browser::NavValue& PostData,
+                                  browser::NavValue& Headers, bool& Cancel);
+  void WebBrowser1NavigateComplete2(tk::TObject* sender, browser::FrameRef pDisp,
+                                    browser::NavValue& URL);
+  void WebBrowser1DocumentComplete(tk::TObject* sender, browser::FrameRef pDisp,
+                                   browser::NavValue& URL);
   void GraphicControl11Click(tk::TObject* sender);
   void GraphicControl1Click(tk::TObject* sender);
   void GraphicControl13Click(tk::TObject* sender);
@@ -63,8 +66,8 @@ class TForm1 : public tk::TForm {
   void WndProc(tk::TMessage& message) override;
 
  private:
-  void HandOff(launcher::LaunchEvent event, launcher::LaunchRule rule, VARIANT* URL, VARIANT* Flags,
-               VARIANT* TargetFrameName, VARIANT* PostData, VARIANT* Headers);
+  void HandOff(launcher::LaunchEvent event, launcher::LaunchRule rule, browser::NavValue& URL,
+               browser::NavigationArgs& args);
   void CloseLauncher();
 };
 

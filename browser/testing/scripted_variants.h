@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "browser/ole_navigation.h"
 #include "browser/ole_variant.h"
 
 namespace browser::scripted {
@@ -18,10 +19,7 @@ namespace browser::scripted {
 OleVariant CopyOf(const VARIANT& value);
 
 OleVariant LongVariant(LONG number);
-// VT_ARRAY | VT_UI1, as post data travels.
-OleVariant ByteArrayVariant(std::span<const std::uint8_t> bytes);
-// The bytes of a VT_ARRAY | VT_UI1 value (references followed); empty for
-// any other value.
-std::vector<std::uint8_t> BytesOf(const VARIANT& value);
+using browser::ByteArrayVariant;
+using browser::BytesOf;
 
 }  // namespace browser::scripted

@@ -79,9 +79,7 @@ TEST(DamagedTitleTile, TheRestOfTheWindowWorks) {
   EXPECT_TRUE(logoDrawn());
 
   // A game is handed over, its page presented with its title, and F5 reloads.
-  browser::OleVariant url(L"http://game.example/play");
-  browser::OleVariant none;
-  Form2->NavigateGame(url.Get(), none.Get(), none.Get(), none.Get(), none.Get());
+  Form2->NavigateGame(std::wstring(L"http://game.example/play"), {});
   EXPECT_TRUE(Form2->GameStarted());
   GameStandIn().SetDocument({.title = L"Quorvale S1"});
   GameStandIn().RaiseDocumentComplete(L"http://game.example/play");

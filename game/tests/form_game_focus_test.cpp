@@ -34,9 +34,7 @@ void CompleteAPage() {
 class GameFocus : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    browser::OleVariant url(L"http://game.example/play");
-    browser::OleVariant empty;
-    Form2->NavigateGame(url.Get(), empty.Get(), empty.Get(), empty.Get(), empty.Get());
+    Form2->NavigateGame(std::wstring(L"http://game.example/play"), {});
   }
   void TearDown() override { EXPECT_TRUE(app::test_support::ReportedErrors().empty()); }
 

@@ -36,12 +36,11 @@ class GamePage : public ::testing::Test {
 
   // The launcher's handoff, with the intercepted navigation's arguments.
   static void Launch(const std::wstring& url) {
-    OleVariant target(L"_self");
-    OleVariant flags = browser::scripted::LongVariant(0x40);
-    OleVariant post = browser::scripted::ByteArrayVariant(kPostData);
-    OleVariant headers(L"Content-Type: application/x-www-form-urlencoded\r\n");
-    OleVariant gameUrl(url);
-    Form2->NavigateGame(gameUrl.Get(), flags.Get(), target.Get(), post.Get(), headers.Get());
+    Form2->NavigateGame(
+        url, {.flags = 0x40,
+              .targetFrameName = std::wstring(L"_self"),
+              .postData = std::vector<std::uint8_t>(kPostData.begin(), kPostData.end()),
+              .headers = std::wstring(L"Content-Type: application/x-www-form-urlencoded\r\n")});
   }
 
   static void Complete(const ScriptedDocument& document) {

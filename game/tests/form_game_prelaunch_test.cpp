@@ -113,10 +113,7 @@ TEST_F(BeforeALaunch, KeysOtherThanTheWindowsOwnReachTheLauncher) {
 TEST(TheLaunch, ARefusedGameNavigationRaisesAndStillStartsTheGame) {
   ASSERT_FALSE(Form2->GameStarted());
   GameStandIn().RefuseOperation(browser::ScriptedOperation::soNavigate, E_ACCESSDENIED);
-  browser::OleVariant url(L"http://game.example/play");
-  browser::OleVariant none;
-  EXPECT_THROW(Form2->NavigateGame(url.Get(), none.Get(), none.Get(), none.Get(), none.Get()),
-               tk::Exception);
+  EXPECT_THROW(Form2->NavigateGame(std::wstring(L"http://game.example/play"), {}), tk::Exception);
   EXPECT_TRUE(Form2->GameStarted());
 }
 

@@ -51,8 +51,8 @@ TEST_F(LauncherPage, EveryCompletedDocumentIsRestyled) {
     if (c.throughTheControl) {
       standIn_.RaiseDocumentComplete(c.url);
     } else {
-      browser::OleVariant url(c.url);
-      Form1->WebBrowser1DocumentComplete(Form1->WebBrowser1, nullptr, url.Get());
+      browser::NavValue url(std::wstring(c.url));
+      Form1->WebBrowser1DocumentComplete(Form1->WebBrowser1, nullptr, url);
     }
 
     auto scripts = standIn_.Scripts();
