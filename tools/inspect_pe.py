@@ -4,8 +4,8 @@ only the system's own DLLs, and its resources: icon group MAINICON with 48 and
 32 pixel 32-bit images; the version block (fixed part, one string table keyed
 by its translation entry, every standard string); the manifest (common
 controls 6.0.0.0, asInvoker); the window layouts, every picture they name (the
-skins as 24-bit RGB pictures) and the title tile Bitmap_1 (a 70 x 30 24-bit
-RGB picture, stored compressed like the skins).
+skins as 24-bit RGB pictures) and the title tile Bitmap_1 (a bitmap
+resource, 70 x 30 at 24 bits, uncompressed).
 
     inspect_pe.py EXE --machine i386|amd64 [--company NAME] [--stripped]
 """
@@ -21,7 +21,7 @@ SYSTEM_DLLS = {
     "msvcrt.dll", "uxtheme.dll", "shlwapi.dll",
 }
 MACHINES = {"i386": 0x14C, "amd64": 0x8664}
-RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST, RT_RCDATA = 3, 14, 16, 24, 10
+RT_BITMAP, RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST, RT_RCDATA = 2, 3, 14, 16, 24, 10
 
 # The version block's promises.
 VERSION = (1, 0, 0, 0)
@@ -317,8 +317,7 @@ def check(path, machine, company=None, stripped=False):
         for prop, picture in LAYOUT_PICTURE.findall(layout[0][1].decode("utf-8", "replace")):
             problems += check_picture(res, picture, "%s of %s" % (prop, name),
                                       opaque=prop != "Picture")
-    # The title tile, stored compressed like the skins.
-    problems += check_picture(res, "Bitmap_1", "the title tile", opaque=True, size=(70, 30))
+    problems += check_bitmap(res, "Bitmap_1", "the title tile", size=(70, 30))
     return problems
 
 
@@ -360,6 +359,28 @@ def check_picture(res, name, role, opaque, size=None):
     if size and (width, height) != size:
         problems.append("picture %s (%s) is %dx%d, expected %dx%d" % (name, role, width, height,
                                                                         size[0], size[1]))
+    return problems
+
+
+def check_bitmap(res, name, role, size):
+    """A bitmap resource: a BITMAPINFOHEADER of `size` at 24 bits, BI_RGB,
+    then the rows, each padded to four bytes."""
+    found = res.get((RT_BITMAP, name.upper()))
+    if not found:
+        return ["bitmap %s (%s) missing" % (name, role)]
+    data = found[0][1]
+    if len(data) < 40:
+        return ["bitmap %s (%s) has no header" % (name, role)]
+    header, width, height, planes, bits, compression = struct.unpack_from("<IiiHHI", data, 0)
+    problems = []
+    if (header, width, abs(height), planes, bits, compression) != (40, size[0], size[1], 1, 24, 0):
+        problems.append("bitmap %s (%s) is %dx%d at %d bits (compression %d), expected %dx%d at "
+                        "24 bits, uncompressed" % (name, role, width, abs(height), bits,
+                                                   compression, size[0], size[1]))
+    row = (size[0] * 3 + 3) // 4 * 4
+    if len(data) != 40 + row * size[1]:
+        problems.append("bitmap %s (%s) holds %d bytes, expected %d" %
+                        (name, role, len(data), 40 + row * size[1]))
     return problems
 
 

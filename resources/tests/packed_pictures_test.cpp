@@ -1,8 +1,8 @@
-// The skins and the title tile are stored compressed in the program's
-// resources. Loaded the way the program loads them, each must give the very
-// pixels that its original BMP file gives: this test program alone carries
-// the originals, under the same names as resources of type QV_ORIGINAL_BMP,
-// and the title tile also as the bitmap resource ORIGINAL_BITMAP_1.
+// The skins are stored compressed in the program's resources, the title tile
+// as a bitmap resource. Loaded the way the program loads them, each must give
+// the very pixels that its original BMP file gives: this test program alone
+// carries the originals, under the same names as resources of type
+// QV_ORIGINAL_BMP.
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -120,20 +120,18 @@ TEST(PackedPictures, SkinsAreStoredCompressedAndShowTheOriginalPixels) {
   }
 }
 
-TEST(PackedPictures, TheTitleTileShowsTheOriginalPixels) {
+TEST(PackedPictures, TheTitleTileIsABitmapResourceWithTheOriginalPixels) {
+  // 70 x 30 at 24 bits: rows of 210 bytes padded to 212, after the 40-byte header.
   HMODULE module = GetModuleHandleW(nullptr);
-  EXPECT_EQ(FindResourceW(module, L"Bitmap_1", MAKEINTRESOURCEW(2) /* RT_BITMAP */), nullptr);
-  tk::ModuleResources resources;
-  EXPECT_TRUE(tk::IsPngSignature(resources.Load(L"Bitmap_1")));
+  HRSRC tile = FindResourceW(module, L"Bitmap_1", MAKEINTRESOURCEW(2) /* RT_BITMAP */);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(SizeofResource(module, tile), 40U + 212U * 30U);
+  EXPECT_EQ(FindResourceW(module, L"Bitmap_1", MAKEINTRESOURCEW(10) /* RT_RCDATA */), nullptr);
 
   tk::TBitmap shown;
   shown.LoadFromResourceName(L"Bitmap_1");
   EXPECT_EQ(shown.Width(), 70);
   EXPECT_EQ(shown.Height(), 30);
-  // As a bitmap resource, the way the tile was stored before.
-  tk::TBitmap original;
-  original.LoadFromResourceName(L"ORIGINAL_BITMAP_1");
-  EXPECT_EQ(DifferentPixels(shown, original), 0);
   tk::TBitmap originalFile;
   originalFile.LoadFromBmpBytes(OriginalBytes(L"BITMAP_1"));
   EXPECT_EQ(DifferentPixels(shown, originalFile), 0);
