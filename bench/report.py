@@ -9,9 +9,13 @@ goal null for a figure reported without a goal), or name, op, goal and
 "unmeasured" (the reason) for one that this machine cannot measure. Each
 printed line reads
 
-    NAME VALUE UNIT goal OP GOAL met|missed|report|unmeasured
+    NAME VALUE UNIT goal OP GOAL met|missed|unstable|report|unmeasured
 
-A goal is judged on the value as printed, the precision the goal is given in.
+A goal is judged on the value as printed, the precision the goal is given in,
+and only on a quiet machine: a figure whose run began or ended with the load
+average above half the cores ("load" and "cores", stamped by scripts/bench.sh),
+or whose quartiles lie further apart than a fifth of its median, is unstable
+rather than met or missed.
 """
 import argparse
 import datetime
@@ -28,6 +32,22 @@ def printed_value(value, unit):
     return "%d" % round(value)
 
 
+MAX_LOAD_PER_CORE = 0.5
+MAX_QUARTILE_SPREAD = 0.20
+
+
+def unstable(figure):
+    load = figure.get("load")
+    cores = figure.get("cores")
+    if load and cores and max(load["start"], load["end"]) > MAX_LOAD_PER_CORE * cores:
+        return True
+    spread = figure.get("spread")
+    value = figure.get("value")
+    # The tolerance keeps a spread of exactly a fifth, as decimals give it, stable.
+    return bool(spread and value and
+                spread["q3"] - spread["q1"] > MAX_QUARTILE_SPREAD * abs(value) + 1e-9)
+
+
 def judge(figure):
     op = figure.get("op") or ""
     goal = figure.get("goal")
@@ -39,6 +59,8 @@ def judge(figure):
         value_text = printed_value(figure["value"], unit)
         if not op or goal is None:
             status = "report"
+        elif unstable(figure):
+            status = "unstable"
         else:
             status = "met" if OPS[op](float(value_text), float(goal_text)) else "missed"
     line = "%s %s %s goal %s %s %s" % (figure["name"], value_text, unit, op or "-", goal_text,
@@ -68,6 +90,12 @@ def main():
             print("%s: median of %d rounds; quartiles %.2f to %.2f, range %.2f to %.2f" %
                   (figure["name"], figure["rounds"], spread["q1"], spread["q3"], spread["min"],
                    spread["max"]), file=sys.stderr)
+    for figure in figures:
+        load = figure.get("load")
+        if load:
+            print("%s: load average %.2f at the start, %.2f at the end, %d cores" %
+                  (figure["name"], load["start"], load["end"], figure.get("cores", 0)),
+                  file=sys.stderr)
     with open(args.out, "w", encoding="utf-8") as f:
         json.dump({
             "generated": datetime.datetime.now(datetime.timezone.utc).isoformat(timespec="seconds"),

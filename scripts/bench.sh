@@ -2,7 +2,7 @@
 # Builds what the benchmarks need (the native benchmark programs, the shipped
 # 32-bit executable, the 64-bit programs that run under Wine), runs every
 # figure script under bench/figures/ and prints one table, one line per figure:
-#   NAME VALUE UNIT goal OP GOAL met|missed|report|unmeasured
+#   NAME VALUE UNIT goal OP GOAL met|missed|unstable|report|unmeasured
 # The figures, with their spread and run counts, go to build/bench/results.json.
 #   scripts/bench.sh [--quick]   (--quick: tiny counts, to check that they run)
 # Exits non-zero when a figure cannot be taken (a crash, readers that
@@ -33,7 +33,7 @@ cmake --build "$win64" -j "$jobs" --target title_strip_bench purge_bench plain_b
 
 out="$root/build/bench"
 mkdir -p "$out/figures"
-rm -f "$out"/figures/*.json
+rm -f "$out"/figures/*.json "$out"/figures/*.raw
 export QV_ROOT="$root" QV_BENCH_NATIVE="$native" QV_BENCH_WIN32="$win32" QV_BENCH_WIN64="$win64" \
   QV_BENCH_OUT="$out" QV_BENCH_QUICK="$quick"
 status=0
@@ -41,7 +41,11 @@ outputs=()
 for script in "$root"/bench/figures/*.sh; do
   [[ -x "$script" ]] || continue
   name="$(basename "$script" .sh)"
-  if "$script" >"$out/figures/$name.json"; then
+  load_start="$(cut -d' ' -f1 /proc/loadavg)"
+  if "$script" >"$out/figures/$name.raw"; then
+    # A verdict needs a quiet machine: each figure carries the load around it.
+    python3 "$root/bench/stamp_load.py" "$load_start" "$(cut -d' ' -f1 /proc/loadavg)" \
+      "$(nproc)" <"$out/figures/$name.raw" >"$out/figures/$name.json"
     outputs+=("$out/figures/$name.json")
   else
     echo "bench: $name failed (exit $?)" >&2

@@ -1,15 +1,18 @@
-// The start-up baseline: one plain window hosting the system's WebBrowser
-// control through the least OLE in-place hosting it accepts, navigating to
-// the address on its command line. No skins, layouts or events; it runs until
-// it is closed or killed.
+// The start-up baselines: plain windows hosting the system's WebBrowser
+// control through the least OLE in-place hosting it accepts. One shown window
+// navigates to the address on its command line; with --two-controls a second,
+// hidden window hosts a second control on about:blank, as the program hosts
+// the game window's control beside the launcher's. No skins, layouts or
+// events; it runs until it is closed or killed.
 //
-//   PlainBrowser.exe URL
+//   PlainBrowser.exe [--two-controls] URL
 
 #include <exdisp.h>
 #include <oleidl.h>
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 
 #include "toolkit/com_ptr.h"
 
@@ -161,7 +164,53 @@ class Bstr {
   BSTR text_;
 };
 
-int Run(HINSTANCE instance, const std::wstring& url) {
+// One control in place in a window, navigating; undone in reverse.
+class HostedControl {
+ public:
+  explicit HostedControl(HWND window) : site_(window), window_(window) {}
+  ~HostedControl() {
+    browser_.Reset();
+    if (control_) {
+      control_->Close(OLECLOSE_NOSAVE);
+      control_->SetClientSite(nullptr);
+    }
+  }
+  HostedControl(const HostedControl&) = delete;
+  HostedControl& operator=(const HostedControl&) = delete;
+
+  // 0, or the step that failed.
+  int Start(const std::wstring& url) {
+    if (FAILED(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
+                                reinterpret_cast<void**>(control_.Put())))) {
+      return 5;
+    }
+    if (FAILED(control_->SetClientSite(static_cast<IOleClientSite*>(&site_)))) return 6;
+    OleSetContainedObject(control_.Get(), TRUE);
+    RECT area{};
+    GetClientRect(window_, &area);
+    if (FAILED(control_->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr,
+                                static_cast<IOleClientSite*>(&site_), 0, window_, &area))) {
+      return 7;
+    }
+    if (FAILED(
+            control_->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(browser_.Put())))) {
+      return 8;
+    }
+    const Bstr address(url);
+    VARIANT empty;
+    VariantInit(&empty);
+    if (FAILED(browser_->Navigate(address.Get(), &empty, &empty, &empty, &empty))) return 9;
+    return 0;
+  }
+
+ private:
+  Site site_;
+  HWND window_;
+  tk::ComPtr<IOleObject> control_;
+  tk::ComPtr<IWebBrowser2> browser_;
+};
+
+int Run(HINSTANCE instance, const std::wstring& url, bool twoControls) {
   OleScope ole;
   if (!ole.Ok()) return 2;
   WNDCLASSEXW windowClass{};
@@ -171,48 +220,39 @@ int Run(HINSTANCE instance, const std::wstring& url) {
   windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
   windowClass.lpszClassName = kClassName;
   if (RegisterClassExW(&windowClass) == 0) return 3;
-  const HWND window = CreateWindowExW(
-      0, kClassName, L"Plain browser", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-      CW_USEDEFAULT, kWidth, kHeight, nullptr, nullptr, instance, nullptr);
+  const auto makeWindow = [&] {
+    return CreateWindowExW(0, kClassName, L"Plain browser", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                           CW_USEDEFAULT, CW_USEDEFAULT, kWidth, kHeight, nullptr, nullptr,
+                           instance, nullptr);
+  };
+  const HWND window = makeWindow();
   if (window == nullptr) return 4;
   ShowWindow(window, SW_SHOWNORMAL);
+  HostedControl shown(window);
+  if (int failed = shown.Start(url)) return failed;
 
-  Site site(window);
-  tk::ComPtr<IOleObject> control;
-  if (FAILED(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
-                              reinterpret_cast<void**>(control.Put())))) {
-    return 5;
+  // Never shown; closing the shown window ends the run.
+  const HWND hiddenWindow = twoControls ? makeWindow() : nullptr;
+  if (twoControls && hiddenWindow == nullptr) return 4;
+  HostedControl hidden(hiddenWindow);
+  if (twoControls) {
+    if (int failed = hidden.Start(L"about:blank")) return failed;
   }
-  if (FAILED(control->SetClientSite(static_cast<IOleClientSite*>(&site)))) return 6;
-  OleSetContainedObject(control.Get(), TRUE);
-  RECT area{};
-  GetClientRect(window, &area);
-  if (FAILED(control->DoVerb(OLEIVERB_INPLACEACTIVATE, nullptr, static_cast<IOleClientSite*>(&site),
-                             0, window, &area))) {
-    return 7;
-  }
-  tk::ComPtr<IWebBrowser2> browser;
-  if (FAILED(control->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(browser.Put())))) {
-    return 8;
-  }
-  const Bstr address(url);
-  VARIANT empty;
-  VariantInit(&empty);
-  if (FAILED(browser->Navigate(address.Get(), &empty, &empty, &empty, &empty))) return 9;
 
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
     DispatchMessageW(&message);
   }
-  browser.Reset();
-  control->Close(OLECLOSE_NOSAVE);
-  control->SetClientSite(nullptr);
   return 0;
 }
 
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR commandLine, int /*show*/) {
-  return Run(instance, commandLine);
+  constexpr std::wstring_view kTwoControls = L"--two-controls ";
+  std::wstring_view arguments(commandLine);
+  const bool twoControls = arguments.starts_with(kTwoControls);
+  if (twoControls) arguments.remove_prefix(kTwoControls.size());
+  return Run(instance, std::wstring(arguments), twoControls);
 }

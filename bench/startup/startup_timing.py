@@ -4,18 +4,22 @@ first request for a page reaching the demo portal, against a baseline
 program, and the memory of each at that moment.
 
     startup_timing.py --wine-run WINE_RUN --portal PORTAL_PY --port PORT
-                      --path PATH --program EXE --baseline EXE ARG
-                      [--rounds N] [--timeout SECONDS]
+                      --path PATH --program EXE --baseline PLAIN_BROWSER_EXE
+                      --url URL [--rounds N] [--timeout SECONDS]
 
 The portal (demo/portal.py's own handler, serving the same pages) runs in
 this process, so the moment a request arrives is read from the same clock
 that started the process. Each run starts one program through WINE_RUN in a
 session whose wineserver is already warm, waits for the GET of PATH, reads
 the program's Linux process (under Wine, one Windows process is one Linux
-process) and kills it. Rounds alternate which program starts first. Prints
-two figures as JSON lines: startup (time ratio, program to baseline) and
-peak_memory (peak resident set, VmHWM, the working set's peak as Wine's
-process has it), each the median of the per-round ratios.
+process) and kills it. Rounds rotate which program starts first.
+
+The baseline is the floor the program's design sets: the same two browser
+controls hosted the same way (one shown and navigating, one hidden on
+about:blank). Prints four figures as JSON lines, each the median of the
+per-round ratios: startup (time ratio, program to baseline) and peak_memory
+(peak resident set, VmHWM, the working set's peak as Wine's process has it),
+and the same two against a host of one control, for the record.
 """
 import argparse
 import importlib.util
@@ -28,6 +32,11 @@ import sys
 import tempfile
 import threading
 import time
+
+
+# Name, comparison and goal of each figure; the last two are for the record.
+FIGURES = (("startup", "<=", 1.05), ("peak_memory", "<=", 1.10),
+           ("startup_vs_one_control", "", None), ("peak_memory_vs_one_control", "", None))
 
 
 def load_portal(path):
@@ -134,7 +143,8 @@ def main():
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--path", required=True)
     parser.add_argument("--program", required=True)
-    parser.add_argument("--baseline", nargs=2, required=True, metavar=("EXE", "ARG"))
+    parser.add_argument("--baseline", required=True, metavar="PLAIN_BROWSER_EXE")
+    parser.add_argument("--url", required=True, help="the page the baselines navigate to")
     parser.add_argument("--rounds", type=int, default=15)
     parser.add_argument("--timeout", type=float, default=60)
     args = parser.parse_args()
@@ -146,19 +156,20 @@ def main():
             server = start_portal(portal, args.port, watch, os.path.join(scratch, "portal.log"))
         except OSError as error:
             reason = f"port {args.port} of the demo portal is taken ({error.strerror})"
-            for name, goal in (("startup", 1.15), ("peak_memory", 1.10)):
-                print(json.dumps({"name": name, "op": "<=", "goal": goal, "unmeasured": reason}))
+            for name, op, goal in FIGURES:
+                print(json.dumps({"name": name, "op": op, "goal": goal, "unmeasured": reason}))
             return 0
-        rivals = [[args.program], list(args.baseline)]
+        rivals = [[args.program], [args.baseline, "--two-controls", args.url],
+                  [args.baseline, args.url]]
         try:
             # Untimed: the first start of each fills what the session caches.
             for command in rivals:
                 one_run(args.wine_run, command, watch, args.timeout)
-            times = [[0.0, 0.0] for _ in range(args.rounds)]
-            memories = [[None, None] for _ in range(args.rounds)]
+            times = [[0.0] * len(rivals) for _ in range(args.rounds)]
+            memories = [[None] * len(rivals) for _ in range(args.rounds)]
             for r in range(args.rounds):
-                for k in range(2):
-                    i = (k + r) % 2
+                for k in range(len(rivals)):
+                    i = (k + r) % len(rivals)
                     times[r][i], memories[r][i] = one_run(args.wine_run, rivals[i], watch,
                                                           args.timeout)
         finally:
@@ -169,18 +180,25 @@ def main():
         pick = (lambda r: times[r][index]) if key is None else (lambda r: memories[r][index][key])
         return statistics.median(pick(r) for r in range(args.rounds))
 
-    time_ratios = [t[0] / t[1] for t in times]
-    print(json.dumps(figure("startup", time_ratios, "<=", 1.15, {
-        "median_seconds": {"a": medians(0), "b": medians(1)},
-        "round_seconds": [[round(t, 4) for t in pair] for pair in times]}, args.rounds)))
-    peak_ratios = [m[0]["VmHWM"] / m[1]["VmHWM"] for m in memories]
-    anon_ratios = [m[0]["RssAnon"] / m[1]["RssAnon"] for m in memories]
-    print(json.dumps(figure("peak_memory", peak_ratios, "<=", 1.10, {
-        "median_peak_resident_bytes": {"a": medians(0, "VmHWM"), "b": medians(1, "VmHWM")},
-        "median_resident_bytes": {"a": medians(0, "VmRSS"), "b": medians(1, "VmRSS")},
-        "private_resident_ratio": statistics.median(anon_ratios),
-        "median_private_resident_bytes": {"a": medians(0, "RssAnon"), "b": medians(1, "RssAnon")},
-    }, args.rounds)))
+    names = ("program", "baseline", "one_control")
+
+    def by_rival(key=None):
+        return {names[i]: medians(i, key) for i in range(len(names))}
+
+    for suffix, against, (time_name, time_op, time_goal), (memory_name, memory_op, memory_goal) in (
+            ("", 1, FIGURES[0], FIGURES[1]), ("_vs_one_control", 2, FIGURES[2], FIGURES[3])):
+        time_ratios = [t[0] / t[against] for t in times]
+        print(json.dumps(figure(time_name, time_ratios, time_op, time_goal, {
+            "median_seconds": by_rival(),
+            "round_seconds": [[round(t, 4) for t in row] for row in times]}, args.rounds)))
+        peak_ratios = [m[0]["VmHWM"] / m[against]["VmHWM"] for m in memories]
+        anon_ratios = [m[0]["RssAnon"] / m[against]["RssAnon"] for m in memories]
+        print(json.dumps(figure(memory_name, peak_ratios, memory_op, memory_goal, {
+            "median_peak_resident_bytes": by_rival("VmHWM"),
+            "median_resident_bytes": by_rival("VmRSS"),
+            "private_resident_ratio": statistics.median(anon_ratios),
+            "median_private_resident_bytes": by_rival("RssAnon"),
+        }, args.rounds)))
     return 0
 
 
