@@ -1,6 +1,11 @@
 #pragma once
 // QueryInterface for the host's own COM objects, from a table of the
 // interfaces each answers for.
+//
+// Interface identifiers are written __uuidof(I) throughout the browser
+// layer: each is then one constant of its own, where the IID_ names of the
+// system's uuid library bring in an object holding hundreds of them, and the
+// shipped executable has a size budget.
 
 #include <unknwn.h>
 

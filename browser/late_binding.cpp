@@ -35,7 +35,7 @@ tk::ComPtr<IDispatch> ObjectOf(const VARIANT& value) {
     case VT_UNKNOWN: {
       if (value.punkVal == nullptr) return {};
       tk::ComPtr<IDispatch> object;
-      OleCheck(value.punkVal->QueryInterface(IID_IDispatch, object.PutVoid()));
+      OleCheck(value.punkVal->QueryInterface(__uuidof(IDispatch), object.PutVoid()));
       return object;
     }
     case VT_VARIANT | VT_BYREF:

@@ -42,7 +42,7 @@ OleBrowserHost::OleBrowserHost(HWND parent, BrowserEventSink& sink)
       site_(OleSite::Create(parent, ClientBounds(parent))),
       events_(OleBrowserEvents::Create(sink)) {
   try {
-    OleCheck(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IOleObject,
+    OleCheck(CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IOleObject),
                               object_.PutVoid()));
     OleCheck(object_->SetClientSite(static_cast<IOleClientSite*>(site_.Get())));
     siteSet_ = true;
@@ -53,7 +53,7 @@ OleBrowserHost::OleBrowserHost(HWND parent, BrowserEventSink& sink)
     active_ = true;
 
     OleCheck(object_->QueryInterface(IID_IWebBrowser2, browser_.PutVoid()));
-    OleCheck(object_->QueryInterface(IID_IOleInPlaceObject, inPlace_.PutVoid()));
+    OleCheck(object_->QueryInterface(__uuidof(IOleInPlaceObject), inPlace_.PutVoid()));
 
     tk::ComPtr<IConnectionPointContainer> container;
     OleCheck(object_->QueryInterface(IID_IConnectionPointContainer, container.PutVoid()));
@@ -127,7 +127,7 @@ void OleBrowserHost::SetVisible(bool visible) {
 
 tk::ComPtr<IDispatch> OleBrowserHost::AutomationObject() {
   tk::ComPtr<IDispatch> automation;
-  OleCheck(browser_->QueryInterface(IID_IDispatch, automation.PutVoid()));
+  OleCheck(browser_->QueryInterface(__uuidof(IDispatch), automation.PutVoid()));
   return automation;
 }
 

@@ -48,7 +48,7 @@ void ThrowOleError(HRESULT status) {
 
 void ThrowOleError(HRESULT status, IUnknown* object, REFIID iid) {
   tk::ComPtr<ISupportErrorInfo> support;
-  if (object != nullptr) object->QueryInterface(IID_ISupportErrorInfo, support.PutVoid());
+  if (object != nullptr) object->QueryInterface(__uuidof(ISupportErrorInfo), support.PutVoid());
   if (support && support->InterfaceSupportsErrorInfo(iid) == S_OK) {
     tk::ComPtr<IErrorInfo> info;
     if (GetErrorInfo(0, info.Put()) == S_OK && info) {

@@ -51,8 +51,9 @@ tk::ComPtr<OleBrowserEvents> OleBrowserEvents::Create(BrowserEventSink& sink) {
 
 HRESULT OleBrowserEvents::QueryInterface(REFIID iid, void** out) noexcept {
   IUnknown* const events = static_cast<IDispatch*>(this);
-  const ComInterface table[] = {
-      {&IID_IUnknown, events}, {&IID_IDispatch, events}, {&DIID_DWebBrowserEvents2, events}};
+  const ComInterface table[] = {{&__uuidof(IUnknown), events},
+                                {&__uuidof(IDispatch), events},
+                                {&DIID_DWebBrowserEvents2, events}};
   return QueryInterfaceFrom(table, iid, out);
 }
 

@@ -14,10 +14,10 @@ tk::ComPtr<OleFrame> OleFrame::Create(HWND window) {
 
 HRESULT OleFrame::QueryInterface(REFIID iid, void** out) noexcept {
   IUnknown* const frame = static_cast<IOleInPlaceFrame*>(this);
-  const ComInterface table[] = {{&IID_IUnknown, frame},
-                                {&IID_IOleWindow, frame},
-                                {&IID_IOleInPlaceUIWindow, frame},
-                                {&IID_IOleInPlaceFrame, frame}};
+  const ComInterface table[] = {{&__uuidof(IUnknown), frame},
+                                {&__uuidof(IOleWindow), frame},
+                                {&__uuidof(IOleInPlaceUIWindow), frame},
+                                {&__uuidof(IOleInPlaceFrame), frame}};
   return QueryInterfaceFrom(table, iid, out);
 }
 
@@ -90,10 +90,10 @@ tk::ComPtr<OleSite> OleSite::Create(HWND window, const RECT& bounds) {
 HRESULT OleSite::QueryInterface(REFIID iid, void** out) noexcept {
   IUnknown* const client = static_cast<IOleClientSite*>(this);
   IUnknown* const inPlace = static_cast<IOleInPlaceSite*>(this);
-  const ComInterface table[] = {{&IID_IUnknown, client},
-                                {&IID_IOleClientSite, client},
-                                {&IID_IOleWindow, inPlace},
-                                {&IID_IOleInPlaceSite, inPlace}};
+  const ComInterface table[] = {{&__uuidof(IUnknown), client},
+                                {&__uuidof(IOleClientSite), client},
+                                {&__uuidof(IOleWindow), inPlace},
+                                {&__uuidof(IOleInPlaceSite), inPlace}};
   return QueryInterfaceFrom(table, iid, out);
 }
 

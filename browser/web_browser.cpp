@@ -53,7 +53,7 @@ int TWebBrowser::PageDialogMessage(MSG& msg) {
 
 void TWebBrowser::FetchKeyTranslator() {
   const tk::ComPtr<IDispatch> application = Host().ApplicationObject();
-  inPlaceObject_ = application.As<IOleInPlaceActiveObject>(IID_IOleInPlaceActiveObject);
+  inPlaceObject_ = application.As<IOleInPlaceActiveObject>(__uuidof(IOleInPlaceActiveObject));
 }
 
 void TWebBrowser::TranslateKey(MSG& msg) {

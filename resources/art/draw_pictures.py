@@ -5,12 +5,13 @@ Re-run after changing anything here, from any directory:
 
     /usr/bin/python3 resources/art/draw_pictures.py [--sheet=PATH]
 
-It needs only Python 3 with Pillow (9.x) and the Noto CJK fonts
-(Debian: python3-pil, fonts-noto-cjk). The results are written to
+It needs only Python 3 with Pillow (9.x), the Noto CJK fonts and zopfli
+(Debian: python3-pil, fonts-noto-cjk, zopfli); each PNG's data is
+recompressed by zopfli_idat.py beside it. The results are written to
 resources/pictures/ and are committed, so a build never runs this script.
 The output is deterministic: every random value comes from a seeded
 generator, so an unchanged script rewrites the same bytes (given the same
-Pillow, zlib and font files). After drawing,
+Pillow, zlib, zopfli and font files). After drawing,
 the script checks sizes, formats and the background's colour-key rules and
 exits non-zero if any of them is broken. With --sheet=PATH it also writes
 a contact sheet (every picture on one page, small ones magnified) for review.
@@ -33,6 +34,7 @@ import math
 import os
 import random
 import struct
+import subprocess
 import sys
 
 from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont, ImageOps
@@ -119,6 +121,8 @@ def write_ico(images, path):
 
 def write_png(img, path):
     img.save(path, "PNG", optimize=False, compress_level=9)
+    # The same scanlines, smaller: the executable carries these pictures.
+    subprocess.run([sys.executable, os.path.join(HERE, "zopfli_idat.py"), path], check=True)
 
 
 # ---------------------------------------------------------------- helpers
