@@ -45,23 +45,31 @@ MemoryBitmapDc::~MemoryBitmapDc() {
 TPngGraphic::~TPngGraphic() = default;
 
 void TPngGraphic::LoadFromBytes(std::span<const uint8_t> bytes) {
-  PngImage image = DecodePng(bytes);
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  info.bmiHeader.biWidth = static_cast<LONG>(image.width);
-  info.bmiHeader.biHeight = -static_cast<LONG>(image.height);  // rows top-down, as decoded
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* raw = nullptr;
-  GdiObject<HBITMAP> dib(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0));
-  if (!dib || raw == nullptr) throw EOutOfResources(L"Cannot create a bitmap for a PNG picture");
-  PremultiplyRgbaToBgra(image.rgba,
-                        std::span<uint8_t>(static_cast<uint8_t*>(raw), image.rgba.size()));
+  // The rows are decoded straight into the bitmap and converted there: a
+  // large picture, such as the launcher's background, is held once.
+  GdiObject<HBITMAP> dib;
+  std::span<uint8_t> pixels;
+  const PngFormat format = DecodePngInto(bytes, [&](const PngFormat& f) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = static_cast<LONG>(f.width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(f.height);  // rows top-down, as decoded
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* raw = nullptr;
+    dib.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0));
+    if (!dib || raw == nullptr) {
+      throw EOutOfResources(L"Cannot create a bitmap for a PNG picture");
+    }
+    pixels = std::span<uint8_t>(static_cast<uint8_t*>(raw), size_t{f.width} * f.height * 4);
+    return pixels;
+  });
+  PremultiplyRgbaToBgra(pixels, pixels);
   dib_ = std::move(dib);
-  width_ = static_cast<int>(image.width);
-  height_ = static_cast<int>(image.height);
-  hasAlpha_ = image.hasAlpha;
+  width_ = static_cast<int>(format.width);
+  height_ = static_cast<int>(format.height);
+  hasAlpha_ = format.hasAlpha;
   Changed();
 }
 

@@ -72,10 +72,13 @@ void PremultiplyRgbaToBgra(std::span<const uint8_t> rgba, std::span<uint8_t> bgr
     throw Exception(L"Pixel buffers of different sizes");
   }
   for (size_t i = 0; i < rgba.size(); i += 4) {
+    const uint8_t r = rgba[i + 0];
+    const uint8_t g = rgba[i + 1];
+    const uint8_t b = rgba[i + 2];
     const uint8_t a = rgba[i + 3];
-    bgra[i + 0] = ScaleByAlpha(rgba[i + 2], a);
-    bgra[i + 1] = ScaleByAlpha(rgba[i + 1], a);
-    bgra[i + 2] = ScaleByAlpha(rgba[i + 0], a);
+    bgra[i + 0] = ScaleByAlpha(b, a);
+    bgra[i + 1] = ScaleByAlpha(g, a);
+    bgra[i + 2] = ScaleByAlpha(r, a);
     bgra[i + 3] = a;
   }
 }

@@ -39,7 +39,8 @@ void CopyBgr24ReplacingKey(const ConstBgr24Rows& source, const Bgr24Rows& target
 void RgbaToBgr24(std::span<const uint8_t> rgba, const Bgr24Rows& target);
 
 // Straight R, G, B, A pixels into the premultiplied B, G, R, A pixels that
-// alpha blending reads. Both spans hold the same number of pixels.
+// alpha blending reads. Both spans hold the same number of pixels; they may
+// be one buffer, converted in place.
 void PremultiplyRgbaToBgra(std::span<const uint8_t> rgba, std::span<uint8_t> bgra);
 
 }  // namespace tk

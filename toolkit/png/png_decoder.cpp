@@ -600,15 +600,9 @@ void ConvertRow(const Header& h, const Palette& palette, const Transparency& trn
 
 // size bytes of zeros, or with reserveOnly an empty buffer with room for
 // size bytes.
-std::vector<uint8_t> Allocate(size_t size, bool reserveOnly = false) {
+std::vector<uint8_t> Allocate(size_t size) {
   try {
-    std::vector<uint8_t> buffer;
-    if (reserveOnly) {
-      buffer.reserve(size);
-    } else {
-      buffer.resize(size);
-    }
-    return buffer;
+    return std::vector<uint8_t>(size);
   } catch (const std::bad_alloc&) {
     Fail(L"not enough memory for " + Num(size) + L" bytes of image data");
   }
@@ -627,6 +621,18 @@ PngReservation PngReservationFor(std::span<const uint8_t> ihdr, uint64_t idatByt
 }
 
 PngImage DecodePng(std::span<const uint8_t> data) {
+  PngImage image;
+  const PngFormat format = DecodePngInto(data, [&image](const PngFormat& f) {
+    image.rgba = Allocate(size_t{f.width} * f.height * 4);
+    return std::span<uint8_t>(image.rgba);
+  });
+  image.width = format.width;
+  image.height = format.height;
+  image.hasAlpha = format.hasAlpha;
+  return image;
+}
+
+PngFormat DecodePngInto(std::span<const uint8_t> data, const PngTarget& target) {
   const size_t signatureBytes = std::min(data.size(), kSignature.size());
   if (!std::equal(data.begin(), data.begin() + signatureBytes, kSignature.begin())) {
     Fail(L"bad signature (not a PNG file)");
@@ -696,14 +702,12 @@ PngImage DecodePng(std::span<const uint8_t> data) {
   if (idatState == idatBefore) Fail(L"no image data (IDAT chunk missing)");
 
   const PngReservation reservation = PngReservationFor(ihdr, idatBytes);
-  PngImage image;
-  image.width = header.width;
-  image.height = header.height;
-  image.hasAlpha = header.colourType == ctGreyAlpha || header.colourType == ctRgba || trns.present;
-  const size_t rgbaBytes = static_cast<size_t>(reservation.rgbaBytes);
-  // Rows of a plain picture arrive in order, so its result grows a row at a
-  // time instead of being cleared first.
-  image.rgba = Allocate(rgbaBytes, !header.interlaced);
+  PngFormat format;
+  format.width = header.width;
+  format.height = header.height;
+  format.hasAlpha = header.colourType == ctGreyAlpha || header.colourType == ctRgba || trns.present;
+  const std::span<uint8_t> rgba = target(format);
+  if (rgba.size() != reservation.rgbaBytes) Fail(L"no room for the decoded pixels");
 
   // 8-bit RGBA rows are their own result: they are inflated and unfiltered
   // right where they belong. Other rows go through two scanlines, this one
@@ -727,17 +731,8 @@ PngImage DecodePng(std::span<const uint8_t> data) {
         Fail(L"bad filter type " + Num(filter) + L" in row " + Num(y) +
              (header.interlaced ? L" of pass " + Num(p + 1) : L""));
       }
-      uint8_t* out = nullptr;
-      if (header.interlaced) {
-        const size_t outY = pass.y0 + size_t{y} * pass.dy;
-        out = &image.rgba[(outY * header.width + pass.x0) * 4];
-      } else {
-        const size_t at = image.rgba.size();
-        image.rgba.resize(at + size_t{header.width} * 4);
-        out = &image.rgba[at];
-      }
-      // The result's room was reserved up front, so growing it moves no row
-      // and prior stays valid.
+      const size_t outY = pass.y0 + size_t{y} * pass.dy;
+      uint8_t* out = &rgba[(outY * header.width + pass.x0) * 4];
       uint8_t* row = inPlace ? out : &scanlines[(y & 1) * fullRowBytes];
       inflater.Read(row, rowBytes);
       unfilter(filter, row, prior, rowBytes);
@@ -746,7 +741,7 @@ PngImage DecodePng(std::span<const uint8_t> data) {
     }
   }
   inflater.Finish();
-  return image;
+  return format;
 }
 
 }  // namespace tk

@@ -3,6 +3,7 @@
 // the picture controls convert the result into their own bitmaps.
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -48,5 +49,20 @@ PngReservation PngReservationFor(std::span<const uint8_t> ihdr, uint64_t idatByt
 // filter and Adam7 interlacing is read; 16-bit samples keep their high byte.
 // Throws EPngError for anything damaged, truncated or too large.
 PngImage DecodePng(std::span<const uint8_t> data);
+
+// The picture's size and transparency, once its header has been read.
+struct PngFormat {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  bool hasAlpha = false;
+};
+// Gives the buffer the pixels go into: width * height * 4 bytes, or an empty
+// span to refuse (the decode then throws EPngError).
+using PngTarget = std::function<std::span<uint8_t>(const PngFormat& format)>;
+
+// The same decode, writing the RGBA rows straight into the caller's buffer,
+// so that a picture needs no second copy of its pixels. Nothing is written
+// into the target after a throw other than rows already decoded.
+PngFormat DecodePngInto(std::span<const uint8_t> data, const PngTarget& target);
 
 }  // namespace tk

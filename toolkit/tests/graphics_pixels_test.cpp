@@ -39,6 +39,13 @@ TEST(PremultiplyRgbaToBgra, SwapsRedAndBlue) {
   EXPECT_EQ(bgra, (std::vector<uint8_t>{30, 20, 10, 255, 0, 0, 0, 0}));
 }
 
+TEST(PremultiplyRgbaToBgra, ConvertsInPlace) {
+  std::vector<uint8_t> pixels = {10, 20, 30, 255, 200, 100, 50, 0, 255, 0, 102, 51};
+  PremultiplyRgbaToBgra(pixels, pixels);
+  // 102 * 51 / 255 = 20.4 and 255 * 51 / 255 = 51.
+  EXPECT_EQ(pixels, (std::vector<uint8_t>{30, 20, 10, 255, 0, 0, 0, 0, 20, 0, 51, 51}));
+}
+
 TEST(PremultiplyRgbaToBgra, RefusesBuffersOfDifferentSizes) {
   const std::vector<uint8_t> rgba(8);
   std::vector<uint8_t> bgra(4);

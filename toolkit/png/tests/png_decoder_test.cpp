@@ -308,6 +308,35 @@ INSTANTIATE_TEST_SUITE_P(AllFormats, RoundTrip,
                                           testing::Range<uint8_t>(0, 5)),
                          RoundTripName);
 
+// Into the caller's buffer: the same pixels, plain and interlaced, and no
+// decode without room for them.
+TEST(PngDecoder, DecodesIntoTheCallersBuffer) {
+  for (const bool interlaced : {false, true}) {
+    SCOPED_TRACE(interlaced ? "Adam7" : "plain");
+    Picture p = Noise(13, 11, 6, 8, 7);
+    p.interlaced = interlaced;
+    const Bytes file = Encode(p);
+    Bytes target(13 * 11 * 4, 0xEE);
+    tk::PngFormat asked;
+    const tk::PngFormat format = tk::DecodePngInto(file, [&](const tk::PngFormat& f) {
+      asked = f;
+      return std::span<uint8_t>(target);
+    });
+    EXPECT_EQ(asked.width, 13U);
+    EXPECT_EQ(asked.height, 11U);
+    EXPECT_TRUE(asked.hasAlpha);
+    EXPECT_EQ(format.width, 13U);
+    EXPECT_EQ(target, ExpectedRgba(p));
+  }
+  const Bytes file = Encode(Noise(4, 4, 2, 8, 1));
+  Bytes small(4 * 4 * 4 - 1);
+  EXPECT_THROW(
+      tk::DecodePngInto(file, [&](const tk::PngFormat&) { return std::span<uint8_t>(small); }),
+      tk::EPngError);
+  EXPECT_THROW(tk::DecodePngInto(file, [](const tk::PngFormat&) { return std::span<uint8_t>(); }),
+               tk::EPngError);
+}
+
 // Small pictures leave some Adam7 passes empty; those carry no rows at all.
 TEST(PngDecoder, InterlacedTinyPictures) {
   const std::array<std::pair<uint32_t, uint32_t>, 9> sizes = {
