@@ -101,15 +101,16 @@ if(QV_FLAVOUR STREQUAL "win64")
   qv_label_test(wine_cache_session_stop wine)
 endif()
 
-# qv_add_test(NAME SOURCES ... LIBS ... [NO_GTEST_MAIN] [DISPLAY] [SESSION cache]
-#             [LOCKS desktop|url_cache ...] [LABELS e2e ...])
+# qv_add_test(NAME SOURCES ... LIBS ... [NO_GTEST_MAIN] [DISPLAY] [PLATFORM]
+#             [SESSION cache] [LOCKS desktop|url_cache ...] [LABELS e2e ...])
 # DISPLAY (linux): the test opens windows; it runs in an X server of its own
 # (xvfb-run picks a free display), so such tests need no lock on each other.
+# PLATFORM (linux): a test of this platform's own code that opens no window.
 function(qv_add_test name)
   if(QV_FLAVOUR STREQUAL "fuzz")
     return()
   endif()
-  cmake_parse_arguments(T "NO_GTEST_MAIN;DISPLAY" "SESSION" "SOURCES;LIBS;ARGS;LOCKS;LABELS"
+  cmake_parse_arguments(T "NO_GTEST_MAIN;DISPLAY;PLATFORM" "SESSION" "SOURCES;LIBS;ARGS;LOCKS;LABELS"
                         ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_NO_GTEST_MAIN)
@@ -122,7 +123,7 @@ function(qv_add_test name)
     qv_label_test(${name} native ${T_LABELS})
   elseif(QV_FLAVOUR STREQUAL "linux")
     # The platform-free tests run in the native flavour already.
-    if(NOT T_DISPLAY)
+    if(NOT T_DISPLAY AND NOT T_PLATFORM)
       set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
       return()
     endif()
