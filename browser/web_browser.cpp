@@ -7,7 +7,7 @@
 #include "toolkit/exception.h"
 #include "toolkit/exception_boundary.h"
 #include "toolkit/fault_points.h"
-#include "toolkit/layout.h"
+#include "toolkit/layout_binder.h"
 #include "toolkit/property_table.h"
 
 namespace browser {

@@ -9,7 +9,7 @@
 #include "browser/browser_engine.h"
 #include "browser/browser_host.h"
 #include "toolkit/com_ptr.h"
-#include "toolkit/controls.h"
+#include "toolkit/win_control.h"
 
 namespace browser {
 

@@ -2,7 +2,7 @@
 
 #include "controls/skin_resource.h"
 #include "controls/skin_rules.h"
-#include "toolkit/layout.h"
+#include "toolkit/layout_binder.h"
 #include "toolkit/property_table.h"
 
 namespace controls {

@@ -8,8 +8,8 @@
 
 #include "controls/skin_rules.h"
 #include "toolkit/bitmap.h"
-#include "toolkit/controls.h"
 #include "toolkit/event.h"
+#include "toolkit/graphic_control.h"
 
 namespace controls {
 

@@ -1,7 +1,7 @@
 #include "controls/XMultiImageBtn.h"
 
 #include "controls/skin_resource.h"
-#include "toolkit/layout.h"
+#include "toolkit/layout_binder.h"
 #include "toolkit/pixels.h"
 #include "toolkit/property_table.h"
 

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/controls.h"
-#include "toolkit/layout.h"
+#include "toolkit/layout_binder.h"
+#include "toolkit/layout_parser.h"
+#include "toolkit/win_control.h"
 
 namespace tk {
 

@@ -17,7 +17,8 @@
 #include "toolkit/dc_owners.h"
 #include "toolkit/exception.h"
 #include "toolkit/forms.h"
-#include "toolkit/layout.h"
+#include "toolkit/layout_binder.h"
+#include "toolkit/layout_parser.h"
 
 namespace tk::test_support {
 
