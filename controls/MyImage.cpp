@@ -142,8 +142,8 @@ void TGraphicControl1::Button1MouseUp(tk::TObject* /*sender*/, tk::TMouseButton 
 }
 
 void TGraphicControl1::CalcGlyphLayout(RECT& rect) const {
-  controls::TGlyphRect r = controls::ThreeStateGlyphLayout(
-      skinNormal_->Width(), skinNormal_->Height(), ClientWidth(), ClientHeight());
+  tk::TRect r = controls::ThreeStateGlyphLayout(skinNormal_->Width(), skinNormal_->Height(),
+                                                ClientWidth(), ClientHeight());
   rect = RECT{r.left, r.top, r.right, r.bottom};
 }
 

@@ -152,7 +152,7 @@ void XMultiImageBtn::drawBMP(const tk::TBitmap& bitmap) {
 }
 
 RECT XMultiImageBtn::CalcGlyphLayout() const {
-  controls::TGlyphRect r = controls::MultiImageGlyphLayout();
+  tk::TRect r = controls::MultiImageGlyphLayout();
   return RECT{r.left, r.top, r.right, r.bottom};
 }
 

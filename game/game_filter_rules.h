@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "toolkit/message_codes.h"
+#include "toolkit/vocabulary.h"
 
 namespace game {
 

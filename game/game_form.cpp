@@ -240,7 +240,7 @@ void TForm2::TitlePanelWndProc(tk::TMessage& message) {
   tk::TBitmap tile;
   tk::TWindowCanvas canvas(Panel1->Handle());
   tile.LoadFromResourceName(L"Bitmap_1");
-  game::ForEachTitleTile(tile.Width(), Panel1->ClientWidth(), [&](const game::TileRect& r) {
+  game::ForEachTitleTile(tile.Width(), Panel1->ClientWidth(), [&](const tk::TRect& r) {
     canvas.SetBrushBitmap(tile.Handle());
     canvas.FillRect(RECT{r.left, r.top, r.right, r.bottom});
   });

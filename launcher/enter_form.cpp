@@ -181,7 +181,7 @@ void TForm1::AEMessage(MSG& Msg, bool& Handled) {
 
 void TForm1::WndProc(tk::TMessage& message) {
   if (message.Msg == WM_NCHITTEST) {
-    const tk::ScreenPoint point = tk::PointFromLParam(static_cast<uint32_t>(message.LParam));
+    const tk::TPoint point = tk::PointFromLParam(static_cast<uint32_t>(message.LParam));
     RECT r;
     GetWindowRect(Handle(), &r);
     std::optional<launcher::LauncherHit> hit = launcher::LauncherHitTest(

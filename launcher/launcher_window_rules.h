@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "toolkit/message_codes.h"
+#include "toolkit/vocabulary.h"
 
 namespace launcher {
 

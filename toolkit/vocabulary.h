@@ -1,12 +1,29 @@
 #pragma once
-// The system's message numbers, virtual-key codes and hit-test codes that the
-// platform-free rules decide by, with their Win32 values, and the point that a
-// mouse or hit-test message packs into its long parameter. Free of the
-// system's headers, so that the rules and their native tests can use them.
+// The words the toolkit and the units above it share on every platform:
+// points, rectangles, and the message numbers, virtual-key codes and hit-test
+// codes with their Win32 values. Free of the system's headers, so that
+// platform-free rules and their native tests can use them.
 
 #include <cstdint>
 
 namespace tk {
+
+struct TPoint {
+  std::int32_t x = 0;
+  std::int32_t y = 0;
+  bool operator==(const TPoint&) const = default;
+};
+
+// Half-open: [left, right) x [top, bottom).
+struct TRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+  constexpr std::int32_t Width() const { return right - left; }
+  constexpr std::int32_t Height() const { return bottom - top; }
+  bool operator==(const TRect&) const = default;
+};
 
 // Message numbers.
 inline constexpr std::uint32_t kWmContextMenu = 0x007B;
@@ -39,15 +56,9 @@ inline constexpr std::int32_t kHtBottom = 15;
 inline constexpr std::int32_t kHtBottomLeft = 16;
 inline constexpr std::int32_t kHtBottomRight = 17;
 
-struct ScreenPoint {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  bool operator==(const ScreenPoint&) const = default;
-};
-
 // x in the low 16 bits, y in the high 16 bits, each signed, so that a monitor
 // left of or above the primary one gives negative values.
-constexpr ScreenPoint PointFromLParam(std::uint32_t lParam) {
+constexpr TPoint PointFromLParam(std::uint32_t lParam) {
   return {static_cast<std::int16_t>(static_cast<std::uint16_t>(lParam & 0xFFFFu)),
           static_cast<std::int16_t>(static_cast<std::uint16_t>(lParam >> 16))};
 }
