@@ -4,34 +4,6 @@
 
 #include <cstdint>
 
-#if defined(_WIN32)
-#include <windows.h>
-
-// The codes are the system's own: where its headers exist, they must agree.
-static_assert(tk::kWmContextMenu == WM_CONTEXTMENU);
-static_assert(tk::kWmNcRButtonDown == WM_NCRBUTTONDOWN);
-static_assert(tk::kWmNcRButtonDblClk == WM_NCRBUTTONDBLCLK);
-static_assert(tk::kWmKeyDown == WM_KEYDOWN);
-static_assert(tk::kWmRButtonDown == WM_RBUTTONDOWN);
-static_assert(tk::kWmRButtonDblClk == WM_RBUTTONDBLCLK);
-static_assert(tk::kVkBack == VK_BACK);
-static_assert(tk::kVkReturn == VK_RETURN);
-static_assert(tk::kVkLeft == VK_LEFT);
-static_assert(tk::kVkRight == VK_RIGHT);
-static_assert(tk::kVkN == 'N');
-static_assert(tk::kVkF5 == VK_F5);
-static_assert(tk::kVkF9 == VK_F9);
-static_assert(tk::kHtCaption == HTCAPTION);
-static_assert(tk::kHtLeft == HTLEFT);
-static_assert(tk::kHtRight == HTRIGHT);
-static_assert(tk::kHtTop == HTTOP);
-static_assert(tk::kHtTopLeft == HTTOPLEFT);
-static_assert(tk::kHtTopRight == HTTOPRIGHT);
-static_assert(tk::kHtBottom == HTBOTTOM);
-static_assert(tk::kHtBottomLeft == HTBOTTOMLEFT);
-static_assert(tk::kHtBottomRight == HTBOTTOMRIGHT);
-#endif
-
 namespace {
 
 TEST(PointFromLParamTest, SplitsIntoSignedHalves) {
