@@ -141,10 +141,9 @@ void TGraphicControl1::Button1MouseUp(tk::TObject* /*sender*/, tk::TMouseButton 
   }
 }
 
-void TGraphicControl1::CalcGlyphLayout(RECT& rect) const {
-  tk::TRect r = controls::ThreeStateGlyphLayout(skinNormal_->Width(), skinNormal_->Height(),
-                                                ClientWidth(), ClientHeight());
-  rect = RECT{r.left, r.top, r.right, r.bottom};
+void TGraphicControl1::CalcGlyphLayout(tk::TRect& rect) const {
+  rect = controls::ThreeStateGlyphLayout(skinNormal_->Width(), skinNormal_->Height(), ClientWidth(),
+                                         ClientHeight());
 }
 
 void TGraphicControl1::SetLayoutProperty(const std::wstring& name, const tk::LayoutValue& value,

@@ -43,12 +43,14 @@ void TControl::StoreBounds(int left, int top, int width, int height) {
   if (parent_ != nullptr && align_ != alNone) parent_->AlignControls();
 }
 
-POINT TControl::ClientToScreen(POINT point) const {
-  if (parent_ != nullptr) return parent_->ClientToScreen(POINT{point.x + left_, point.y + top_});
+TPoint TControl::ClientToScreen(TPoint point) const {
+  if (parent_ != nullptr) return parent_->ClientToScreen(TPoint{point.x + left_, point.y + top_});
   // A top-level window: the system knows where its client area lies.
   const auto* window = dynamic_cast<const TWinControl*>(this);
   if (window != nullptr && window->HandleAllocated()) {
-    ::ClientToScreen(window->ExistingHandle(), &point);
+    POINT screen{point.x, point.y};
+    ::ClientToScreen(window->ExistingHandle(), &screen);
+    return {screen.x, screen.y};
   }
   return point;
 }

@@ -9,6 +9,7 @@
 #include "toolkit/component.h"
 #include "toolkit/event.h"
 #include "toolkit/graphics.h"
+#include "toolkit/vocabulary.h"
 
 namespace tk {
 
@@ -61,7 +62,7 @@ class TControl : public TComponent {
   virtual int ClientWidth() const { return width_; }
   virtual int ClientHeight() const { return height_; }
   RECT BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
-  POINT ClientToScreen(POINT point) const;
+  TPoint ClientToScreen(TPoint point) const;
 
   bool Visible() const { return visible_; }
   virtual void SetVisible(bool visible);

@@ -229,7 +229,8 @@ class ScreenFormTest : public ::testing::Test {
   // A pixel of a control as the screen shows it, after any pending paint.
   COLORREF At(const TControl& control, int x, int y) {
     form_->PaintNow();
-    return ScreenPixel(control.ClientToScreen(POINT{x, y}));
+    const TPoint screen = control.ClientToScreen(TPoint{x, y});
+    return ScreenPixel(POINT{screen.x, screen.y});
   }
 
   static inline std::unique_ptr<ScreenForm> form_;
