@@ -7,8 +7,9 @@
 #include "toolkit/exception.h"
 #include "toolkit/exception_boundary.h"
 #include "toolkit/fault_points.h"
-#include "toolkit/layout.h"
+#include "toolkit/layout_binder.h"
 #include "toolkit/property_table.h"
+#include "toolkit/win32/native_message.h"
 
 namespace browser {
 
@@ -43,12 +44,17 @@ BrowserHost& TWebBrowser::Host() {
   return engine_->Host();
 }
 
-bool TWebBrowser::ContainsWindow(HWND window) {
-  return window != nullptr && HandleAllocated() && IsChild(Handle(), window) != FALSE;
+bool TWebBrowser::ContainsWindow(tk::TWindowRef window) {
+  return window != nullptr && HandleAllocated() &&
+         IsChild(Handle(), static_cast<HWND>(window)) != FALSE;
 }
 
-int TWebBrowser::PageDialogMessage(MSG& msg) {
-  return IsDialogMessageA(BrowserWindow(), &msg);
+int TWebBrowser::PageDialogMessage(tk::TMsg& msg) {
+  MSG native{};
+  tk::ToNativeMsg(msg, native);
+  const int result = IsDialogMessageA(BrowserWindow(), &native);
+  msg = tk::FromNativeMsg(native);
+  return result;
 }
 
 void TWebBrowser::FetchKeyTranslator() {
@@ -56,8 +62,12 @@ void TWebBrowser::FetchKeyTranslator() {
   inPlaceObject_ = application.As<IOleInPlaceActiveObject>(__uuidof(IOleInPlaceActiveObject));
 }
 
-void TWebBrowser::TranslateKey(MSG& msg) {
-  if (inPlaceObject_) inPlaceObject_->TranslateAccelerator(&msg);
+void TWebBrowser::TranslateKey(tk::TMsg& msg) {
+  if (!inPlaceObject_) return;
+  MSG native{};
+  tk::ToNativeMsg(msg, native);
+  inPlaceObject_->TranslateAccelerator(&native);
+  msg = tk::FromNativeMsg(native);
 }
 
 void TWebBrowser::CreateParams(tk::TCreateParams& params) {

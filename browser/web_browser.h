@@ -9,7 +9,8 @@
 #include "browser/browser_engine.h"
 #include "browser/browser_host.h"
 #include "toolkit/com_ptr.h"
-#include "toolkit/controls.h"
+#include "toolkit/vocabulary.h"
+#include "toolkit/win_control.h"
 
 namespace browser {
 
@@ -44,11 +45,11 @@ class TWebBrowser : public tk::TWinControl, private BrowserEngineEvents {
   // The keyboard's way into the page: whether `window` is the engine's or
   // inside it; the page's own dialog keys (IsDialogMessage's answer); and its
   // accelerators, through the in-place object once it has been fetched.
-  bool ContainsWindow(HWND window);
-  int PageDialogMessage(MSG& msg);
+  bool ContainsWindow(tk::TWindowRef window);
+  int PageDialogMessage(tk::TMsg& msg);
   bool KeyTranslatorFetched() const { return static_cast<bool>(inPlaceObject_); }
   void FetchKeyTranslator();
-  void TranslateKey(MSG& msg);
+  void TranslateKey(tk::TMsg& msg);
 
   // The control behind the engine, for what only Windows has.
   BrowserHost& Host();

@@ -2,7 +2,7 @@
 
 #include "controls/skin_resource.h"
 #include "controls/skin_rules.h"
-#include "toolkit/layout.h"
+#include "toolkit/layout_binder.h"
 #include "toolkit/property_table.h"
 
 namespace controls {
@@ -141,10 +141,9 @@ void TGraphicControl1::Button1MouseUp(tk::TObject* /*sender*/, tk::TMouseButton 
   }
 }
 
-void TGraphicControl1::CalcGlyphLayout(RECT& rect) const {
-  controls::TGlyphRect r = controls::ThreeStateGlyphLayout(
-      skinNormal_->Width(), skinNormal_->Height(), ClientWidth(), ClientHeight());
-  rect = RECT{r.left, r.top, r.right, r.bottom};
+void TGraphicControl1::CalcGlyphLayout(tk::TRect& rect) const {
+  rect = controls::ThreeStateGlyphLayout(skinNormal_->Width(), skinNormal_->Height(), ClientWidth(),
+                                         ClientHeight());
 }
 
 void TGraphicControl1::SetLayoutProperty(const std::wstring& name, const tk::LayoutValue& value,

@@ -8,8 +8,9 @@
 
 #include "controls/skin_rules.h"
 #include "toolkit/bitmap.h"
-#include "toolkit/controls.h"
 #include "toolkit/event.h"
+#include "toolkit/graphic_control.h"
+#include "toolkit/vocabulary.h"
 
 namespace controls {
 
@@ -38,7 +39,7 @@ class TGraphicControl1 : public tk::TGraphicControl {
                         int y);
   void Button1MouseUp(tk::TObject* sender, tk::TMouseButton button, tk::TShiftState shift, int x,
                       int y);
-  void CalcGlyphLayout(RECT& rect) const;
+  void CalcGlyphLayout(tk::TRect& rect) const;
 
   // SkinNormal, SkinOver, SkinDown = 'RESOURCE' (BMP files); OnClick = Handler.
   void SetLayoutProperty(const std::wstring& name, const tk::LayoutValue& value,

@@ -1,7 +1,9 @@
 #include "controls/XMultiImageBtn.h"
 
 #include "controls/skin_resource.h"
-#include "toolkit/layout.h"
+#include "toolkit/debug_output.h"
+#include "toolkit/graphics.h"
+#include "toolkit/layout_binder.h"
 #include "toolkit/pixels.h"
 #include "toolkit/property_table.h"
 
@@ -95,7 +97,7 @@ void XMultiImageBtn::Apply(TSkinEvent event) {
       DrawNow([this] { Paint(); });
     }
   }
-  if (action.debugText) OutputDebugStringA(controls::kMultiImageEnterText);
+  if (action.debugText) tk::DebugOutput(controls::kMultiImageEnterText);
 }
 
 void XMultiImageBtn::OnMouseOverHandle(tk::TObject* /*sender*/) {
@@ -130,7 +132,7 @@ void XMultiImageBtn::Paint() {
 void XMultiImageBtn::drawBMP(const tk::TBitmap& bitmap) {
   const int width = ClientWidth();
   const int height = ClientHeight();
-  const RECT client{0, 0, width, height};
+  const tk::TRect client{0, 0, width, height};
   Canvas().SetBrushColor(tk::clBtnFace);
   Canvas().FillRect(client);
   if (width <= 0 || height <= 0) return;
@@ -151,9 +153,8 @@ void XMultiImageBtn::drawBMP(const tk::TBitmap& bitmap) {
   offscreen.Draw(Canvas(), 0, 0);
 }
 
-RECT XMultiImageBtn::CalcGlyphLayout() const {
-  controls::TGlyphRect r = controls::MultiImageGlyphLayout();
-  return RECT{r.left, r.top, r.right, r.bottom};
+tk::TRect XMultiImageBtn::CalcGlyphLayout() const {
+  return controls::MultiImageGlyphLayout();
 }
 
 void XMultiImageBtn::SetLayoutProperty(const std::wstring& name, const tk::LayoutValue& value,

@@ -9,6 +9,7 @@
 #include "controls/skin_rules.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/image.h"
+#include "toolkit/vocabulary.h"
 
 namespace controls {
 
@@ -34,7 +35,7 @@ class XMultiImageBtn : public tk::TImage {
                          int y);
   void OnMouseUpHandle(tk::TObject* sender, tk::TMouseButton button, tk::TShiftState shift, int x,
                        int y);
-  RECT CalcGlyphLayout() const;
+  tk::TRect CalcGlyphLayout() const;
 
   // SkinNormal, SkinOver, SkinDown2 = 'RESOURCE' (BMP files), besides the
   // image control's own properties.

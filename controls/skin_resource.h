@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "toolkit/bitmap.h"
-#include "toolkit/layout.h"
+#include "toolkit/layout_binder.h"
 
 namespace controls {
 

@@ -33,10 +33,10 @@ bool ThreeStateReleaseClicks(TSkinButton button, bool hasHandler, int32_t x, int
   return true;
 }
 
-TGlyphRect ThreeStateGlyphLayout(int32_t glyphWidth, int32_t glyphHeight, int32_t clientWidth,
-                                 int32_t clientHeight) {
+tk::TRect ThreeStateGlyphLayout(int32_t glyphWidth, int32_t glyphHeight, int32_t clientWidth,
+                                int32_t clientHeight) {
   const int32_t blockHeight = glyphHeight + 5;
-  TGlyphRect r;
+  tk::TRect r;
   r.left = clientWidth / 2 - glyphWidth / 2;
   r.top = clientHeight / 2 - blockHeight / 2;
   r.right = r.left + glyphWidth;
@@ -60,7 +60,7 @@ TMultiImageAction MultiImageAction(TSkinEvent event) {
   return {};
 }
 
-TGlyphRect MultiImageGlyphLayout() {
+tk::TRect MultiImageGlyphLayout() {
   return {0, 0, 10, 10};
 }
 

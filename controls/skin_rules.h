@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "toolkit/vocabulary.h"
+
 namespace controls {
 
 // The pictures a button holds; spNone draws nothing.
@@ -31,18 +33,10 @@ bool ThreeStateWriteRepaints(TSkinPicture written);
 bool ThreeStateReleaseClicks(TSkinButton button, bool hasHandler, int32_t x, int32_t y,
                              int32_t pictureWidth, int32_t pictureHeight);
 
-struct TGlyphRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-  bool operator==(const TGlyphRect&) const = default;
-};
-
 // The glyph of W x H centred in a CW x CH client, with 5 pixels of room
 // below it counted into the block height; halvings truncate toward zero.
-TGlyphRect ThreeStateGlyphLayout(int32_t glyphWidth, int32_t glyphHeight, int32_t clientWidth,
-                                 int32_t clientHeight);
+tk::TRect ThreeStateGlyphLayout(int32_t glyphWidth, int32_t glyphHeight, int32_t clientWidth,
+                                int32_t clientHeight);
 
 // ---- XMultiImageBtn: the current picture is remembered
 
@@ -59,6 +53,6 @@ TMultiImageAction MultiImageAction(TSkinEvent event);
 // The text written to the debugger output on each pointer entry.
 inline constexpr const char* kMultiImageEnterText = "dodoodododod";
 
-TGlyphRect MultiImageGlyphLayout();
+tk::TRect MultiImageGlyphLayout();
 
 }  // namespace controls

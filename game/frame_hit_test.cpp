@@ -2,7 +2,7 @@
 
 namespace game {
 
-std::optional<FrameHit> GameFrameHitTest(tk::ScreenPoint point, const FrameRect& window,
+std::optional<FrameHit> GameFrameHitTest(tk::TPoint point, const FrameRect& window,
                                          bool maximized) {
   // 64-bit so that the edge sums cannot overflow for any window.
   const std::int64_t x = point.x;

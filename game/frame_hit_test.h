@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "toolkit/message_codes.h"
+#include "toolkit/vocabulary.h"
 
 namespace game {
 
@@ -33,7 +33,6 @@ struct FrameRect {
 
 // The code to answer, or nothing when the query goes on to the inherited
 // window procedure.
-std::optional<FrameHit> GameFrameHitTest(tk::ScreenPoint point, const FrameRect& window,
-                                         bool maximized);
+std::optional<FrameHit> GameFrameHitTest(tk::TPoint point, const FrameRect& window, bool maximized);
 
 }  // namespace game

@@ -28,7 +28,7 @@ FilterDecision DecideGameMessage(const FilterMessage& msg, bool handled, FilterF
     // browser window of its own.
     d.handled = true;
   } else {
-    d.handled = facts.BrowserExists() && facts.IsDialogMessage() == 1;
+    d.handled = facts.BrowserExists() && facts.PageDialogMessage() == 1;
     if (d.handled) {
       const bool cached = facts.InPlaceObjectSet();
       d.fetchInPlaceObject = !cached && !facts.BrowserBusy();

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "toolkit/message_codes.h"
+#include "toolkit/vocabulary.h"
 
 namespace game {
 
@@ -26,7 +26,7 @@ struct FilterMessage {
   std::uint32_t lParam = 0;  // low 32 bits; bit 31 is the key's transition state
 };
 
-// Answers the filter may ask for, in the order it asks. IsDialogMessage has
+// Answers the filter may ask for, in the order it asks. PageDialogMessage has
 // effects (it delivers the key) and BrowserBusy may raise, so the order and
 // whether they are asked at all matter.
 class FilterFacts {
@@ -36,8 +36,9 @@ class FilterFacts {
   // The message's window is the game browser control's window or inside it.
   virtual bool TargetInBrowser() = 0;
   virtual bool BrowserExists() = 0;
-  // IsDialogMessageA on the browser control's window with this message.
-  virtual int IsDialogMessage() = 0;
+  // The system's dialog-message answer (ANSI form) on the browser control's
+  // window with this message.
+  virtual int PageDialogMessage() = 0;
   virtual bool InPlaceObjectSet() = 0;
   virtual bool BrowserBusy() = 0;
   virtual bool GameStarted() = 0;
@@ -60,7 +61,7 @@ struct FilterDecision {
   bool handled = false;
   // Fetch the browser's in-place active object and keep it in FInPlaceObject.
   bool fetchInPlaceObject = false;
-  // Pass the message to FInPlaceObject's TranslateAccelerator, if the object
+  // Pass the message to FInPlaceObject's accelerator translation, if the object
   // is set once any fetch is done; before the window action.
   bool translateAccelerator = false;
   FilterAction action = FilterAction::faNone;

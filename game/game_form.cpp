@@ -10,13 +10,14 @@
 #include "game/title_strip.h"
 #include "toolkit/application.h"
 #include "toolkit/bitmap.h"
+#include "toolkit/graphics.h"
+#include "toolkit/system_state.h"
 
 TForm2* Form2 = nullptr;
 
 namespace {
 
 constexpr int kBrowserOverhang = 3;
-constexpr WPARAM kMoveByCaption = 0xF012;  // SC_MOVE | HTCAPTION
 constexpr int kMenuOffsetX = -150;
 constexpr int kMenuOffsetY = 20;
 constexpr int kCacheDialogFromRight = 360;
@@ -26,14 +27,14 @@ constexpr int kCacheDialogFromTop = 50;
 // at most once and only when the filter's decision needs it.
 class GameFilterFacts : public game::FilterFacts {
  public:
-  GameFilterFacts(TForm2& form, MSG& msg) : form_(form), msg_(msg) {}
+  GameFilterFacts(TForm2& form, tk::TMsg& msg) : form_(form), msg_(msg) {}
 
-  bool CtrlDown() override { return GetKeyState(VK_CONTROL) < 0; }
+  bool CtrlDown() override { return tk::ControlKeyDown(); }
   bool TargetInBrowser() override {
     return form_.WebBrowser1 != nullptr && form_.WebBrowser1->ContainsWindow(msg_.hwnd);
   }
   bool BrowserExists() override { return form_.WebBrowser1 != nullptr; }
-  int IsDialogMessage() override {
+  int PageDialogMessage() override {
     if (!dialogResult_) {
       dialogResult_ = form_.WebBrowser1->PageDialogMessage(msg_);
     }
@@ -46,13 +47,15 @@ class GameFilterFacts : public game::FilterFacts {
 
  private:
   TForm2& form_;
-  MSG& msg_;
+  tk::TMsg& msg_;
   std::optional<int> dialogResult_;
 };
 
 }  // namespace
 
 TForm2::TForm2(tk::TComponent* owner) : tk::TForm(owner) {
+  // Its own taskbar button, and no owner: the launcher is the main window.
+  OwnTaskBarButton = true;
   tk::LayoutBinder binder;
   binder.Class<browser::TWebBrowser>(L"TWebBrowser")
       .Class<controls::TGraphicControl1>(L"TGraphicControl1")
@@ -106,22 +109,12 @@ TForm2::TForm2(tk::TComponent* owner) : tk::TForm(owner) {
   FGameStarted = false;
 }
 
-void TForm2::CreateParams(tk::TCreateParams& params) {
-  tk::TForm::CreateParams(params);
-  // Its own taskbar button, and no owner: the launcher is the main window.
-  params.ExStyle |= WS_EX_APPWINDOW;
-  params.WndParent = nullptr;
-}
-
 void TForm2::FormCreate(tk::TObject* /*sender*/) {
   tk::Application->OnMessage = tk::TMessageEvent::Bind<&TForm2::AEMessage>(this);
   FMaximized = false;
-  RECT work{};
-  if (SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0) == FALSE) {
-    work = {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  }
-  FWorkWidth = work.right - work.left;
-  FWorkHeight = work.bottom - work.top;
+  const tk::TRect work = tk::WorkArea();
+  FWorkWidth = work.Width();
+  FWorkHeight = work.Height();
   FScale = game::kNormalScale;
   SetWidth(game::ScaledSide(FWorkWidth, FScale));
   SetHeight(game::ScaledSide(FWorkHeight, FScale));
@@ -203,21 +196,20 @@ void TForm2::N4Click(tk::TObject* /*sender*/) {
 }
 
 void TForm2::GraphicControl13Click(tk::TObject* /*sender*/) {
-  ShowWindow(Handle(), SW_MINIMIZE);
+  Minimize();
 }
 
 void TForm2::WndProc(tk::TMessage& message) {
-  if (message.Msg == WM_NCHITTEST) {
-    RECT r;
-    GetWindowRect(Handle(), &r);
+  if (message.Msg == tk::kWmNcHitTest) {
+    const tk::TRect r = WindowBounds();
     std::optional<game::FrameHit> hit =
         game::GameFrameHitTest(tk::PointFromLParam(static_cast<uint32_t>(message.LParam)),
-                               {r.left, r.top, r.right - r.left, r.bottom - r.top}, FMaximized);
+                               {r.left, r.top, r.Width(), r.Height()}, FMaximized);
     if (hit) {
-      message.Result = static_cast<LRESULT>(*hit);
+      message.Result = static_cast<std::int32_t>(*hit);
       return;
     }
-  } else if (message.Msg == WM_CLOSE && FGameStarted) {
+  } else if (message.Msg == tk::kWmClose && FGameStarted) {
     // Closed by the system after a launch: leave no invisible process behind.
     ExitGame();
     return;
@@ -229,25 +221,22 @@ void TForm2::Panel1MouseDown(tk::TObject* /*sender*/, tk::TMouseButton Button,
                              tk::TShiftState /*Shift*/, int /*X*/, int /*Y*/) {
   if (FMaximized) return;
   if (Button != tk::mbLeft) return;
-  ReleaseCapture();
-  SendMessageW(Handle(), WM_SYSCOMMAND, kMoveByCaption, 0);
+  BeginMoveDrag();
 }
 
 void TForm2::TitlePanelWndProc(tk::TMessage& message) {
   FOldPanelWndProc(message);
-  if (message.Msg != WM_PAINT) return;
-  if (!game::TitlePaintDue(FLastPaintTick, GetTickCount())) return;
+  if (message.Msg != tk::kWmPaint) return;
+  if (!game::TitlePaintDue(FLastPaintTick, tk::TickCount())) return;
   tk::TBitmap tile;
-  tk::TWindowCanvas canvas(Panel1->Handle());
+  tk::TWindowCanvas canvas(*Panel1);
   tile.LoadFromResourceName(L"Bitmap_1");
-  game::ForEachTitleTile(tile.Width(), Panel1->ClientWidth(), [&](const game::TileRect& r) {
-    canvas.SetBrushBitmap(tile.Handle());
-    canvas.FillRect(RECT{r.left, r.top, r.right, r.bottom});
-  });
+  game::ForEachTitleTile(tile.Width(), Panel1->ClientWidth(),
+                         [&](const tk::TRect& r) { canvas.FillRect(r, tile); });
 }
 
 void TForm2::GraphicControl14Click(tk::TObject* /*sender*/) {
-  POINT corner = GraphicControl13->ClientToScreen(POINT{0, 0});
+  const tk::TPoint corner = GraphicControl13->ClientToScreen(tk::TPoint{0, 0});
   PopupMenu1->Popup(corner.x + kMenuOffsetX, corner.y + kMenuOffsetY);
 }
 
@@ -291,8 +280,8 @@ void TForm2::N7Click(tk::TObject* /*sender*/) {
   ShowFromTray();
 }
 
-void TForm2::AEMessage(MSG& Msg, bool& Handled) {
-  if (Msg.message != WM_KEYDOWN) return;
+void TForm2::AEMessage(tk::TMsg& Msg, bool& Handled) {
+  if (Msg.message != tk::kWmKeyDown) return;
   GameFilterFacts facts(*this, Msg);
   game::FilterDecision decision = game::DecideGameMessage(
       {Msg.message, Msg.wParam, static_cast<uint32_t>(Msg.lParam)}, Handled, facts);

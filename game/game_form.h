@@ -9,6 +9,7 @@
 #include "toolkit/menus.h"
 #include "toolkit/std_controls.h"
 #include "toolkit/tray_icon.h"
+#include "toolkit/vocabulary.h"
 
 namespace controls {
 class TGraphicControl1;
@@ -64,7 +65,7 @@ class TForm2 : public tk::TForm {
   void N6Click(tk::TObject* sender);
   void N7Click(tk::TObject* sender);
   void TrayIcon1Click(tk::TObject* sender);
-  void AEMessage(MSG& Msg, bool& Handled);
+  void AEMessage(tk::TMsg& Msg, bool& Handled);
 
   // The launcher hands the game over here: the game URL and the other four
   // arguments of the intercepted navigation, unchanged.
@@ -78,7 +79,6 @@ class TForm2 : public tk::TForm {
   bool Maximized() const { return FMaximized; }
 
  protected:
-  void CreateParams(tk::TCreateParams& params) override;
   void WndProc(tk::TMessage& message) override;
 
  private:

@@ -6,21 +6,15 @@
 
 #include "game/size_arithmetic.h"
 
-namespace game {
+#include "toolkit/vocabulary.h"
 
-struct TileRect {
-  std::int32_t left = 0;
-  std::int32_t top = 0;
-  std::int32_t right = 0;
-  std::int32_t bottom = 0;
-  bool operator==(const TileRect&) const = default;
-};
+namespace game {
 
 inline constexpr std::int32_t kTitleStripHeight = 30;
 // 401 tiles at most: the loop runs while the count is at most 400.
 inline constexpr int kMaxTitleTileIndex = 400;
 
-// Calls fill(TileRect) for each tile, left to right. The position and the rest
+// Calls fill(tk::TRect) for each tile, left to right. The position and the rest
 // are 32-bit floats as the panel's painting has always computed them; for
 // whole-number widths below 2^24 they are exact.
 template <typename Fill>
@@ -31,9 +25,9 @@ void ForEachTitleTile(std::int32_t tileWidth, std::int32_t clientWidth, Fill&& f
   for (int count = 0; x < total && count <= kMaxTitleTileIndex; ++count) {
     const float rest = total - x;
     const float w = rest > tile ? tile : rest;
-    fill(TileRect{TruncateToInt32(x), 0,
-                  TruncateToInt32(static_cast<double>(x) + static_cast<double>(w)),
-                  kTitleStripHeight});
+    fill(tk::TRect{TruncateToInt32(x), 0,
+                   TruncateToInt32(static_cast<double>(x) + static_cast<double>(w)),
+                   kTitleStripHeight});
     x = x + w;
   }
 }

@@ -8,6 +8,8 @@
 #include "launcher/channel_links.h"
 #include "launcher/launcher_window_rules.h"
 #include "toolkit/application.h"
+#include "toolkit/system_state.h"
+#include "toolkit/vocabulary.h"
 
 TForm1* Form1 = nullptr;
 int32_t ChannelId = 0;
@@ -170,8 +172,8 @@ void TForm1::Button1Click(tk::TObject* /*sender*/) {
 
 void TForm1::Image1Click(tk::TObject* /*sender*/) {}
 
-void TForm1::AEMessage(MSG& Msg, bool& Handled) {
-  bool ctrlDown = Msg.message == WM_KEYDOWN && GetKeyState(VK_CONTROL) < 0;
+void TForm1::AEMessage(tk::TMsg& Msg, bool& Handled) {
+  bool ctrlDown = Msg.message == tk::kWmKeyDown && tk::ControlKeyDown();
   bool insideBrowser = WebBrowser1->ContainsWindow(Msg.hwnd);
   if (launcher::LauncherFilterSetsHandled(Msg.message, Msg.wParam, Msg.lParam, ctrlDown,
                                           insideBrowser)) {
@@ -180,12 +182,11 @@ void TForm1::AEMessage(MSG& Msg, bool& Handled) {
 }
 
 void TForm1::WndProc(tk::TMessage& message) {
-  if (message.Msg == WM_NCHITTEST) {
-    const tk::ScreenPoint point = tk::PointFromLParam(static_cast<uint32_t>(message.LParam));
-    RECT r;
-    GetWindowRect(Handle(), &r);
-    std::optional<launcher::LauncherHit> hit = launcher::LauncherHitTest(
-        point.x, point.y, r.left, r.top, r.right - r.left, r.bottom - r.top);
+  if (message.Msg == tk::kWmNcHitTest) {
+    const tk::TPoint point = tk::PointFromLParam(static_cast<uint32_t>(message.LParam));
+    const tk::TRect r = WindowBounds();
+    std::optional<launcher::LauncherHit> hit =
+        launcher::LauncherHitTest(point.x, point.y, r.left, r.top, r.Width(), r.Height());
     if (hit) {
       message.Result = *hit;
       return;

@@ -9,6 +9,7 @@
 #include "toolkit/forms.h"
 #include "toolkit/image.h"
 #include "toolkit/std_controls.h"
+#include "toolkit/vocabulary.h"
 
 #include "launcher/launch_rules.h"
 
@@ -56,7 +57,7 @@ class TForm1 : public tk::TForm {
   void Image1Click(tk::TObject* sender);
   void SpeedButton1Click(tk::TObject* sender);
   void BitBtn1Click(tk::TObject* sender);
-  void AEMessage(MSG& Msg, bool& Handled);
+  void AEMessage(tk::TMsg& Msg, bool& Handled);
 
   // Runs a script in the window of the launcher's page.
   void RunScript(const std::wstring& script);

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "toolkit/message_codes.h"
+#include "toolkit/vocabulary.h"
 
 namespace launcher {
 
@@ -24,7 +24,7 @@ std::optional<LauncherHit> LauncherHitTest(int32_t x, int32_t y, int32_t left, i
                                            int32_t width, int32_t height);
 
 // Whether the launcher's message filter sets Handled for this message; it
-// never sets it back to false. ctrlDown: GetKeyState(VK_CONTROL) is negative.
+// never sets it back to false. ctrlDown: the Control key is held.
 // targetInsideBrowser: the message's window is a descendant of the launcher
 // browser's window.
 bool LauncherFilterSetsHandled(uint32_t message, uintptr_t wParam, intptr_t lParam, bool ctrlDown,

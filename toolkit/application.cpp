@@ -3,6 +3,7 @@
 #include "toolkit/error_box.h"
 #include "toolkit/exception_boundary.h"
 #include "toolkit/forms.h"
+#include "toolkit/win32/native_message.h"
 
 namespace tk {
 
@@ -42,7 +43,7 @@ void TApplication::Run() {
       break;
     }
     bool handled = false;
-    if (!CallGuarded(this, [&] { OnMessage(msg, handled); })) continue;
+    if (!CallGuarded(this, [&] { FilterMessage(msg, handled); })) continue;
     if (!handled) DispatchOne(msg);
   }
 }
@@ -55,9 +56,15 @@ bool TApplication::ProcessMessage() {
     return true;
   }
   bool handled = false;
-  if (!CallGuarded(this, [&] { OnMessage(msg, handled); })) return true;
+  if (!CallGuarded(this, [&] { FilterMessage(msg, handled); })) return true;
   if (!handled) DispatchOne(msg);
   return true;
+}
+
+void TApplication::FilterMessage(MSG& msg, bool& handled) {
+  TMsg message = FromNativeMsg(msg);
+  OnMessage(message, handled);
+  ToNativeMsg(message, msg);
 }
 
 void TApplication::DispatchOne(const MSG& msg) {

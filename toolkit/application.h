@@ -12,11 +12,14 @@
 #include "toolkit/exception.h"
 #include "toolkit/exception_text.h"
 #include "toolkit/ole_apartment.h"
+#include "toolkit/vocabulary.h"
 
 namespace tk {
 
 class TForm;
-using TMessageEvent = Event<MSG&, bool&>;
+// The message filter: sees each queued message first and may change it, or
+// set the flag to keep it from its window.
+using TMessageEvent = Event<TMsg&, bool&>;
 
 class TApplication : public TComponent {
  public:
@@ -68,6 +71,9 @@ class TApplication : public TComponent {
 
  private:
   void AdoptForm(TForm* form);
+  // Runs OnMessage on the message in the vocabulary's terms and writes back
+  // whatever the filter changed.
+  void FilterMessage(MSG& msg, bool& handled);
   // After the filter: the forms' keyboard interface, then the window.
   void DispatchOne(const MSG& msg);
   void Report(TObject* sender, const Exception& error);

@@ -29,20 +29,20 @@ std::vector<Run> SolidRuns(const uint32_t* row, int32_t width, uint32_t key) {
 
 }  // namespace
 
-std::vector<PixelRect> SolidRegion(const ConstRgb32Rows& rows, uint32_t keyRgb) {
+std::vector<TRect> SolidRegion(const ConstRgb32Rows& rows, uint32_t keyRgb) {
   const uint32_t key = keyRgb & kRgbMask;
-  std::vector<PixelRect> done;
+  std::vector<TRect> done;
   // Rectangles still growing downwards: those whose run the last row repeated.
-  std::vector<PixelRect> open;
+  std::vector<TRect> open;
   for (int32_t y = 0; y < rows.height; ++y) {
     const uint32_t* row = rows.pixels + static_cast<std::ptrdiff_t>(y) * rows.stride;
-    std::vector<PixelRect> next;
+    std::vector<TRect> next;
     size_t o = 0;
     for (const Run& run : SolidRuns(row, rows.width, key)) {
       // Both lists are ordered by left edge: close what ends before this run.
       while (o < open.size() && open[o].left < run.left) done.push_back(open[o++]);
       if (o < open.size() && open[o].left == run.left && open[o].right == run.right) {
-        PixelRect grown = open[o++];
+        TRect grown = open[o++];
         grown.bottom = y + 1;
         next.push_back(grown);
       } else {
@@ -53,7 +53,7 @@ std::vector<PixelRect> SolidRegion(const ConstRgb32Rows& rows, uint32_t keyRgb) 
     open = std::move(next);
   }
   done.insert(done.end(), open.begin(), open.end());
-  std::stable_sort(done.begin(), done.end(), [](const PixelRect& a, const PixelRect& b) {
+  std::stable_sort(done.begin(), done.end(), [](const TRect& a, const TRect& b) {
     return a.top != b.top ? a.top < b.top : a.left < b.left;
   });
   return done;

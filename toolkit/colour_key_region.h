@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "toolkit/vocabulary.h"
+
 namespace tk {
 
 // Rows of 32-bit pixels, top-down, `stride` pixels apart; the low 24 bits of
@@ -18,18 +20,9 @@ struct ConstRgb32Rows {
   int32_t stride = 0;
 };
 
-// Half-open: [left, right) x [top, bottom).
-struct PixelRect {
-  int32_t left = 0;
-  int32_t top = 0;
-  int32_t right = 0;
-  int32_t bottom = 0;
-  bool operator==(const PixelRect&) const = default;
-};
-
 // The solid pixels as rectangles that do not overlap: the runs of each row,
 // a run joined to the one of the row above when both span the same columns.
 // Ordered by top, then left.
-std::vector<PixelRect> SolidRegion(const ConstRgb32Rows& rows, uint32_t keyRgb);
+std::vector<TRect> SolidRegion(const ConstRgb32Rows& rows, uint32_t keyRgb);
 
 }  // namespace tk

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "toolkit/exception.h"
-#include "toolkit/layout.h"
 
 namespace tk {
 

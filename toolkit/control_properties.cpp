@@ -1,8 +1,9 @@
 // What a layout may set on a control.
-#include "toolkit/controls.h"
+#include "toolkit/control.h"
 #include "toolkit/exception.h"
-#include "toolkit/layout.h"
+#include "toolkit/layout_binder.h"
 #include "toolkit/property_table.h"
+#include "toolkit/win_control.h"
 
 namespace tk {
 

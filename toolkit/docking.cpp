@@ -1,6 +1,6 @@
 // Docked controls take their places along the edges of their parent's
 // client area, in a fixed order of edges, and the client-aligned ones fill the rest.
-#include "toolkit/controls.h"
+#include "toolkit/win_control.h"
 
 #include <algorithm>
 

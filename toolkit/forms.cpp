@@ -184,6 +184,10 @@ void TForm::CreateParams(TCreateParams& params) {
     // Other forms stay above the main one, as the toolkit's forms do.
     params.WndParent = Application->MainForm()->Handle();
   }
+  if (OwnTaskBarButton) {
+    params.ExStyle |= WS_EX_APPWINDOW;
+    params.WndParent = nullptr;
+  }
 }
 
 void TForm::CreateWnd() {
@@ -204,6 +208,21 @@ void TForm::ShowOnTaskBar() {
   if (shown) ShowWindow(hwnd, SW_HIDE);
   SetWindowLongPtrW(hwnd, GWL_EXSTYLE, static_cast<LONG_PTR>(exStyle | WS_EX_APPWINDOW));
   if (shown) ShowWindow(hwnd, SW_SHOW);
+}
+
+TRect TForm::WindowBounds() {
+  RECT r{};
+  GetWindowRect(Handle(), &r);
+  return {r.left, r.top, r.right, r.bottom};
+}
+
+void TForm::Minimize() {
+  ShowWindow(Handle(), SW_MINIMIZE);
+}
+
+void TForm::BeginMoveDrag() {
+  ReleaseCapture();
+  SendMessageW(Handle(), WM_SYSCOMMAND, SC_MOVE | HTCAPTION, 0);
 }
 
 void TForm::SetVisible(bool visible) {

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "toolkit/controls.h"
-#include "toolkit/layout.h"
+#include "toolkit/layout_binder.h"
+#include "toolkit/layout_parser.h"
+#include "toolkit/vocabulary.h"
+#include "toolkit/win_control.h"
 
 namespace tk {
 
@@ -52,6 +54,16 @@ class TForm : public TWinControl {
   // Gives the window a taskbar button of its own (the main form's, when the
   // application puts it there).
   void ShowOnTaskBar();
+  // Set before the window is made: a taskbar button of its own and no owner
+  // window, though another form is the main one.
+  bool OwnTaskBarButton = false;
+
+  // The window's outer rectangle, frame included, in screen coordinates.
+  TRect WindowBounds();
+  void Minimize();
+  // Hands the pointer to the system, which moves the window with it until
+  // the button is released, as a drag of the caption would.
+  void BeginMoveDrag();
 
   void SetPopupParent(TForm* parent) { popupParent_ = parent; }
 

@@ -2,8 +2,10 @@
 
 #include <map>
 
+#include "toolkit/bitmap.h"
 #include "toolkit/exception.h"
 #include "toolkit/fault_points.h"
+#include "toolkit/win_control.h"
 
 namespace tk {
 
@@ -79,6 +81,15 @@ void TCanvas::FillRect(const RECT& rect) {
   ::FillRect(dc_, &rect, BrushHandle());
 }
 
+void TCanvas::FillRect(const TRect& rect) {
+  FillRect(RECT{rect.left, rect.top, rect.right, rect.bottom});
+}
+
+void TCanvas::FillRect(const TRect& rect, const TBitmap& pattern) {
+  SetBrushBitmap(pattern.Handle());
+  FillRect(rect);
+}
+
 void TCanvas::SetFont(TFont& font) {
   SelectObject(dc_, font.Handle());
   SetTextColor(dc_, ColorToRGB(font.Color));
@@ -98,6 +109,8 @@ SIZE TCanvas::TextExtent(const std::wstring& text) {
 TWindowCanvas::TWindowCanvas(HWND window) : TCanvas(GetDC(window)), window_(window) {
   if (Handle() == nullptr) throw EOutOfResources(L"Cannot get a device context");
 }
+
+TWindowCanvas::TWindowCanvas(TWinControl& control) : TWindowCanvas(control.Handle()) {}
 
 TWindowCanvas::~TWindowCanvas() {
   // The selected font and brush belong to their owners; put back the stock ones.

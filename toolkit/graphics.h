@@ -11,8 +11,12 @@
 #include "toolkit/event.h"
 #include "toolkit/handle_owner.h"
 #include "toolkit/object.h"
+#include "toolkit/vocabulary.h"
 
 namespace tk {
+
+class TBitmap;
+class TWinControl;
 
 // 0x00BBGGRR, or a system colour: 0x80000000 | COLOR_* index.
 using TColor = int32_t;
@@ -72,6 +76,10 @@ class TCanvas : public TObject {
   HBRUSH BrushHandle();
 
   void FillRect(const RECT& rect);
+  void FillRect(const TRect& rect);
+  // Fills with the bitmap as the brush, repeated from the surface's origin;
+  // the brush stays that pattern afterwards.
+  void FillRect(const TRect& rect, const TBitmap& pattern);
   void TextOut(int x, int y, const std::wstring& text);
   SIZE TextExtent(const std::wstring& text);
   void SetFont(TFont& font);
@@ -90,6 +98,8 @@ class TCanvas : public TObject {
 class TWindowCanvas : public TCanvas {
  public:
   explicit TWindowCanvas(HWND window);
+  // The client area of the control's window, which is made if need be.
+  explicit TWindowCanvas(TWinControl& control);
   ~TWindowCanvas() override;
   TWindowCanvas(const TWindowCanvas&) = delete;
   TWindowCanvas& operator=(const TWindowCanvas&) = delete;

@@ -2,7 +2,7 @@
 
 #include "toolkit/bitmap.h"
 #include "toolkit/exception.h"
-#include "toolkit/layout.h"
+#include "toolkit/layout_binder.h"
 #include "toolkit/property_table.h"
 
 namespace tk {

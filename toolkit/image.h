@@ -2,7 +2,7 @@
 // The image control: a window-less control showing a picture, a bitmap or a
 // PNG, at its own size or stretched to the control.
 
-#include "toolkit/controls.h"
+#include "toolkit/graphic_control.h"
 #include "toolkit/picture.h"
 
 namespace tk {

@@ -1,6 +1,7 @@
 // The pointer over a window goes to the graphic control under it, which has
 // no window of its own to receive it.
-#include "toolkit/controls.h"
+#include "toolkit/graphic_control.h"
+#include "toolkit/win_control.h"
 
 #include <windowsx.h>
 

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "toolkit/layout.h"
+#include "toolkit/layout_binder.h"
 
 namespace tk {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The toolkit's own classes as a layout names them, for every form's binder.
 
-#include "toolkit/layout.h"
+#include "toolkit/layout_binder.h"
 
 namespace tk {
 

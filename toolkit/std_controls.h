@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "toolkit/controls.h"
+#include "toolkit/graphic_control.h"
+#include "toolkit/win_control.h"
 
 namespace tk {
 

@@ -4,7 +4,7 @@
 
 #include "toolkit/exception.h"
 #include "toolkit/hidden_window.h"
-#include "toolkit/layout.h"
+#include "toolkit/layout_binder.h"
 #include "toolkit/menus.h"
 #include "toolkit/property_table.h"
 #include "toolkit/shell_notify.h"

@@ -1,6 +1,6 @@
 // Creation and destruction of the windows behind windowed controls, and the
 // link from each window back to its control.
-#include "toolkit/controls.h"
+#include "toolkit/win_control.h"
 
 #include <commctrl.h>
 

@@ -23,20 +23,20 @@ void ForEachIntegerTile(std::int32_t tile, std::int32_t total, Fill&& fill) {
   std::int32_t x = 0;
   for (int count = 0; x < total && count <= game::kMaxTitleTileIndex; ++count) {
     const std::int32_t w = total - x > tile ? tile : total - x;
-    fill(game::TileRect{x, 0, x + w, game::kTitleStripHeight});
+    fill(tk::TRect{x, 0, x + w, game::kTitleStripHeight});
     x += w;
   }
 }
 
-std::vector<game::TileRect> FloatTiles(std::int32_t width) {
-  std::vector<game::TileRect> tiles;
-  game::ForEachTitleTile(kTile, width, [&](const game::TileRect& r) { tiles.push_back(r); });
+std::vector<tk::TRect> FloatTiles(std::int32_t width) {
+  std::vector<tk::TRect> tiles;
+  game::ForEachTitleTile(kTile, width, [&](const tk::TRect& r) { tiles.push_back(r); });
   return tiles;
 }
 
-std::vector<game::TileRect> IntegerTiles(std::int32_t width) {
-  std::vector<game::TileRect> tiles;
-  ForEachIntegerTile(kTile, width, [&](const game::TileRect& r) { tiles.push_back(r); });
+std::vector<tk::TRect> IntegerTiles(std::int32_t width) {
+  std::vector<tk::TRect> tiles;
+  ForEachIntegerTile(kTile, width, [&](const tk::TRect& r) { tiles.push_back(r); });
   return tiles;
 }
 
@@ -55,13 +55,13 @@ int Run(int argc, char** argv) {
       {"float",
        [&] {
          std::int64_t sum = 0;
-         game::ForEachTitleTile(kTile, width, [&](const game::TileRect& r) { sum += r.right; });
+         game::ForEachTitleTile(kTile, width, [&](const tk::TRect& r) { sum += r.right; });
          sink = sink + sum;
        }},
       {"integer",
        [&] {
          std::int64_t sum = 0;
-         ForEachIntegerTile(kTile, width, [&](const game::TileRect& r) { sum += r.right; });
+         ForEachIntegerTile(kTile, width, [&](const tk::TRect& r) { sum += r.right; });
          sink = sink + sum;
        }},
   };

@@ -40,7 +40,7 @@ struct ClickLog {
 class PointerOnForm : public tk::test_support::ScreenFormTest {
  protected:
   void Move(const tk::TControl& control, int x, int y) {
-    POINT screen = control.ClientToScreen(POINT{x, y});
+    tk::TPoint screen = control.ClientToScreen(tk::TPoint{x, y});
     SetCursorPos(screen.x, screen.y);
     Send(WM_MOUSEMOVE, 0, control, x, y);
   }
@@ -48,7 +48,7 @@ class PointerOnForm : public tk::test_support::ScreenFormTest {
     Send(msg, keys, control, x, y);
   }
   void Release(UINT msg, const tk::TControl& control, int x, int y) {
-    POINT screen = control.ClientToScreen(POINT{x, y});
+    tk::TPoint screen = control.ClientToScreen(tk::TPoint{x, y});
     SetCursorPos(screen.x, screen.y);
     Send(msg, 0, control, x, y);
   }
@@ -58,7 +58,8 @@ class PointerOnForm : public tk::test_support::ScreenFormTest {
   }
   // What the screen shows now, without painting anything first.
   COLORREF Seen(const tk::TControl& control, int x = 5, int y = 5) {
-    return ScreenPixel(control.ClientToScreen(POINT{x, y}));
+    const tk::TPoint screen = control.ClientToScreen(tk::TPoint{x, y});
+    return ScreenPixel(POINT{screen.x, screen.y});
   }
   bool FormHasInvalidArea() {
     RECT r{};
@@ -202,7 +203,7 @@ TEST_F(GraphicControl1Test, ControlLargerThanThePicturePaintsAndClicksThePicture
   EXPECT_TRUE(clicks_.senders.empty());
   LeftClickAt(*button, 30, 30);
   EXPECT_EQ(clicks_.senders.size(), 1U);
-  RECT glyph{};
+  tk::TRect glyph{};
   button->CalcGlyphLayout(glyph);
   EXPECT_EQ(glyph.left, 10);
   EXPECT_EQ(glyph.top, 8);
@@ -402,7 +403,7 @@ TEST(XMultiImageBtnConstruction, ImageSizeEmptyBitmapPicture) {
   EXPECT_TRUE(button.SkinNormal()->Empty());
   EXPECT_TRUE(button.SkinOver()->Empty());
   EXPECT_TRUE(button.SkinDown2()->Empty());
-  RECT r = button.CalcGlyphLayout();
+  tk::TRect r = button.CalcGlyphLayout();
   EXPECT_EQ(r.left, 0);
   EXPECT_EQ(r.top, 0);
   EXPECT_EQ(r.right, 10);

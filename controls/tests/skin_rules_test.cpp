@@ -86,7 +86,7 @@ TEST(ThreeStateAction, DoubleClickDrawsDownTwiceAndClicksTwice) {
 TEST(ThreeStateGlyphLayout, CentresWithFivePixelsBelowTruncatingTowardZero) {
   struct Row {
     int32_t w, h, cw, ch;
-    TGlyphRect expected;
+    tk::TRect expected;
   };
   const std::vector<Row> rows = {
       {30, 30, 30, 30, {0, -2, 30, 28}},  // (30 + 5) / 2 = 17
@@ -125,7 +125,7 @@ TEST(MultiImageAction, CurrentPictureAndDrawingPerEvent) {
 }
 
 TEST(MultiImageGlyphLayout, IsAFixedTenByTenSquare) {
-  EXPECT_EQ(MultiImageGlyphLayout(), (TGlyphRect{0, 0, 10, 10}));
+  EXPECT_EQ(MultiImageGlyphLayout(), (tk::TRect{0, 0, 10, 10}));
 }
 
 TEST(MultiImageEnterText, IsTheDebuggerText) {

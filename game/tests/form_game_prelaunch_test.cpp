@@ -11,6 +11,7 @@
 #include "game/game_form.h"
 #include "game/tests/form_game_support.h"
 #include "launcher/enter_form.h"
+#include "toolkit/win32/native_message.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ class BeforeALaunch : public ::testing::Test {
   app::test_support::ReferenceBalance balance_{&GameStandIn()};
 
   static bool Filtered(HWND target, WPARAM key) {
-    MSG msg{target, WM_KEYDOWN, key, 1, 0, {}};
+    tk::TMsg msg = tk::FromNativeMsg(MSG{target, WM_KEYDOWN, key, 1, 0, {}});
     bool handled = false;
     Form2->AEMessage(msg, handled);
     return handled;

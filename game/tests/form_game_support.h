@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "browser/testing/scripted_browser.h"
-#include "toolkit/controls.h"
+#include "toolkit/control.h"
 
 #include "tests/support/menu_openings.h"
 #include "tests/support/work_window.h"

@@ -30,7 +30,7 @@ class GameFrameHitTestTest : public ::testing::TestWithParam<std::tuple<HitCase,
 TEST_P(GameFrameHitTestTest, RulesInOrder) {
   const auto& [c, at] = GetParam();
   const FrameRect window{at.left, at.top, kW, kH};
-  const tk::ScreenPoint p{at.left + c.dx, at.top + c.dy};
+  const tk::TPoint p{at.left + c.dx, at.top + c.dy};
   EXPECT_EQ(GameFrameHitTest(p, window, false), c.normal);
   EXPECT_EQ(GameFrameHitTest(p, window, true), c.maximized);
 

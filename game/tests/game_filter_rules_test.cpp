@@ -27,7 +27,7 @@ class FakeFacts final : public FilterFacts {
   bool CtrlDown() override { return Ask('c', w_.ctrlDown); }
   bool TargetInBrowser() override { return Ask('t', w_.targetInBrowser); }
   bool BrowserExists() override { return Ask('e', w_.browserExists); }
-  int IsDialogMessage() override {
+  int PageDialogMessage() override {
     asked_ += 'd';
     return w_.dialogResult;
   }
@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
                 With([](World& w) { w.inPlaceObjectSet = true; }),
                 {true, false, false, A::faNone}},
         KeyCase{"RightNoTranslate", KeyDown(kVkRight), World{}, {true, true, false, A::faNone}},
-        // IsDialogMessage decides: only an exact 1 counts.
+        // PageDialogMessage decides: only an exact 1 counts.
         KeyCase{"OutsideBrowser",
                 KeyDown(kVkA),
                 With([](World& w) {

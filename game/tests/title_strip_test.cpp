@@ -16,9 +16,9 @@ constexpr std::int32_t kTile = 70;
 
 // The tiles must cover [0, width) left to right without gaps or overlaps,
 // each at most one tile wide, on the 30-pixel strip.
-void ExpectContiguous(const std::vector<TileRect>& tiles) {
+void ExpectContiguous(const std::vector<tk::TRect>& tiles) {
   std::int32_t expectedLeft = 0;
-  for (const TileRect& r : tiles) {
+  for (const tk::TRect& r : tiles) {
     EXPECT_EQ(r.left, expectedLeft);
     EXPECT_GT(r.right, r.left);
     EXPECT_LE(r.right - r.left, kTile);
@@ -39,10 +39,10 @@ class TitleStripTilesTest : public ::testing::TestWithParam<StripCase> {};
 
 TEST_P(TitleStripTilesTest, CountAndLastTile) {
   const StripCase& c = GetParam();
-  const std::vector<TileRect> tiles = TitleStripTiles(kTile, c.width);
+  const std::vector<tk::TRect> tiles = TitleStripTiles(kTile, c.width);
   ASSERT_EQ(tiles.size(), c.count);
   ExpectContiguous(tiles);
-  EXPECT_EQ(tiles.back(), (TileRect{c.lastLeft, 0, c.lastRight, 30}));
+  EXPECT_EQ(tiles.back(), (tk::TRect{c.lastLeft, 0, c.lastRight, 30}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -58,16 +58,16 @@ TEST(TitleStripTilesTest, NoTileForAnEmptyOrNegativeWidth) {
 }
 
 TEST(TitleStripTilesTest, FirstTilesOfAWidePanel) {
-  const std::vector<TileRect> tiles = TitleStripTiles(kTile, 1532);
+  const std::vector<tk::TRect> tiles = TitleStripTiles(kTile, 1532);
   ASSERT_GE(tiles.size(), 3u);
-  EXPECT_EQ(tiles[0], (TileRect{0, 0, 70, 30}));
-  EXPECT_EQ(tiles[1], (TileRect{70, 0, 140, 30}));
-  EXPECT_EQ(tiles[2], (TileRect{140, 0, 210, 30}));
+  EXPECT_EQ(tiles[0], (tk::TRect{0, 0, 70, 30}));
+  EXPECT_EQ(tiles[1], (tk::TRect{70, 0, 140, 30}));
+  EXPECT_EQ(tiles[2], (tk::TRect{140, 0, 210, 30}));
 }
 
 TEST(TitleStripTilesTest, ForEachMatchesTheList) {
-  std::vector<TileRect> seen;
-  ForEachTitleTile(kTile, 1532, [&seen](const TileRect& r) { seen.push_back(r); });
+  std::vector<tk::TRect> seen;
+  ForEachTitleTile(kTile, 1532, [&seen](const tk::TRect& r) { seen.push_back(r); });
   EXPECT_EQ(seen, TitleStripTiles(kTile, 1532));
 }
 

@@ -9,9 +9,9 @@
 
 namespace game::test_support {
 
-inline std::vector<TileRect> TitleStripTiles(std::int32_t tileWidth, std::int32_t clientWidth) {
-  std::vector<TileRect> tiles;
-  ForEachTitleTile(tileWidth, clientWidth, [&tiles](const TileRect& r) { tiles.push_back(r); });
+inline std::vector<tk::TRect> TitleStripTiles(std::int32_t tileWidth, std::int32_t clientWidth) {
+  std::vector<tk::TRect> tiles;
+  ForEachTitleTile(tileWidth, clientWidth, [&tiles](const tk::TRect& r) { tiles.push_back(r); });
   return tiles;
 }
 

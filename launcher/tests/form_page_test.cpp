@@ -7,6 +7,7 @@
 #include "launcher/enter_form.h"
 #include "launcher/tests/form_test_helpers.h"
 #include "toolkit/std_controls.h"
+#include "toolkit/win32/native_message.h"
 
 namespace {
 
@@ -191,7 +192,8 @@ TEST_F(LauncherPage, TheFilterSwallowsCtrlNAndRightClicksInTheBrowser) {
     SCOPED_TRACE(c.name);
     ControlKey ctrl(c.ctrl);
     ASSERT_EQ(GetKeyState(VK_CONTROL) < 0, c.ctrl);
-    MSG msg{WindowOf(c.target), c.message, c.wParam, c.lParam, 0, {0, 0}};
+    tk::TMsg msg =
+        tk::FromNativeMsg(MSG{WindowOf(c.target), c.message, c.wParam, c.lParam, 0, {0, 0}});
     bool handled = false;
     Form1->AEMessage(msg, handled);
     EXPECT_EQ(handled, c.handled);

@@ -50,7 +50,7 @@ void RunHitCases(int32_t left, int32_t top) {
     const int32_t y = top + c.dy;
     EXPECT_EQ(launcher::LauncherHitTest(x, y, left, top, kWidth, kHeight), c.result);
     // The same point as it arrives in the message.
-    const tk::ScreenPoint p = tk::PointFromLParam(MakeLParam(x, y));
+    const tk::TPoint p = tk::PointFromLParam(MakeLParam(x, y));
     EXPECT_EQ(launcher::LauncherHitTest(p.x, p.y, left, top, kWidth, kHeight), c.result);
   }
 }

@@ -17,7 +17,7 @@
 #include "toolkit/bitmap.h"
 #include "toolkit/component.h"
 #include "toolkit/forms.h"
-#include "toolkit/layout.h"
+#include "toolkit/layout_parser.h"
 
 namespace {
 

@@ -25,7 +25,7 @@ void ShapeByColourKey(GtkWidget* window, uint32_t keyRgb) {
       cairo_image_surface_get_stride(surface.get()) / 4};
 
   CairoRegion region(cairo_region_create());
-  for (const PixelRect& solid : SolidRegion(rows, keyRgb)) {
+  for (const TRect& solid : SolidRegion(rows, keyRgb)) {
     const cairo_rectangle_int_t rect{solid.left, solid.top, solid.right - solid.left,
                                      solid.bottom - solid.top};
     if (cairo_region_union_rectangle(region.get(), &rect) != CAIRO_STATUS_SUCCESS) {

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "toolkit/exception_text.h"
-#include "toolkit/layout.h"
+#include "toolkit/layout_parser.h"
 #include "toolkit/text_encoding.h"
 
 namespace tk::gtk {

@@ -37,7 +37,7 @@ Picture Draw(const std::vector<std::string>& lines) {
 struct RegionCase {
   const char* name;
   std::vector<std::string> picture;
-  std::vector<PixelRect> solid;
+  std::vector<TRect> solid;
 };
 
 class SolidRegionTest : public testing::TestWithParam<RegionCase> {};
@@ -70,7 +70,7 @@ TEST(SolidRegionTest, ReadsRowsByTheirStride) {
   // of the picture but of the padding.
   const uint32_t pixels[] = {1, kKey, 99, kKey, 2, 99};
   const ConstRgb32Rows rows{pixels, 2, 2, 3};
-  EXPECT_EQ(SolidRegion(rows, kKey), (std::vector<PixelRect>{{0, 0, 1, 1}, {1, 1, 2, 2}}));
+  EXPECT_EQ(SolidRegion(rows, kKey), (std::vector<TRect>{{0, 0, 1, 1}, {1, 1, 2, 2}}));
 }
 
 }  // namespace

@@ -17,7 +17,8 @@
 #include "toolkit/dc_owners.h"
 #include "toolkit/exception.h"
 #include "toolkit/forms.h"
-#include "toolkit/layout.h"
+#include "toolkit/layout_binder.h"
+#include "toolkit/layout_parser.h"
 
 namespace tk::test_support {
 
@@ -228,7 +229,8 @@ class ScreenFormTest : public ::testing::Test {
   // A pixel of a control as the screen shows it, after any pending paint.
   COLORREF At(const TControl& control, int x, int y) {
     form_->PaintNow();
-    return ScreenPixel(control.ClientToScreen(POINT{x, y}));
+    const TPoint screen = control.ClientToScreen(TPoint{x, y});
+    return ScreenPixel(POINT{screen.x, screen.y});
   }
 
   static inline std::unique_ptr<ScreenForm> form_;

@@ -10,7 +10,8 @@
 
 #include "toolkit/exception.h"
 #include "toolkit/exception_text.h"
-#include "toolkit/layout.h"
+#include "toolkit/layout_binder.h"
+#include "toolkit/layout_parser.h"
 #include "toolkit/property_table.h"
 
 namespace tk {

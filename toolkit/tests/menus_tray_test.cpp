@@ -26,7 +26,7 @@
 #include "toolkit/forms.h"
 #include "toolkit/graphics.h"
 #include "toolkit/handle_owner.h"
-#include "toolkit/layout.h"
+#include "toolkit/layout_binder.h"
 #include "toolkit/menus.h"
 #include "toolkit/standard_classes.h"
 #include "toolkit/tray_icon.h"

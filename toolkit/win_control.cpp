@@ -1,4 +1,4 @@
-#include "toolkit/controls.h"
+#include "toolkit/win_control.h"
 
 #include <commctrl.h>
 
@@ -6,131 +6,9 @@
 
 #include "toolkit/dc_owners.h"
 #include "toolkit/exception.h"
+#include "toolkit/graphic_control.h"
 
 namespace tk {
-
-// ---------------------------------------------------------------- TControl
-
-TControl::TControl(TComponent* owner) : TComponent(owner) {
-  WindowProc = TWndMethod::Bind<&TControl::WndProc>(this);
-}
-
-TControl::~TControl() {
-  if (parent_ != nullptr) parent_->RemoveControl(this);
-}
-
-void TControl::SetParent(TWinControl* parent) {
-  if (parent_ == parent) return;
-  if (parent_ != nullptr) parent_->RemoveControl(this);
-  parent_ = parent;
-  if (parent_ != nullptr && parentFont_) {
-    font_.Name = parent_->Font().Name;
-    font_.Height = parent_->Font().Height;
-    font_.Color = parent_->Font().Color;
-    font_.Changed();
-  }
-  if (parent_ != nullptr) parent_->InsertControl(this);
-}
-
-void TControl::SetBounds(int left, int top, int width, int height) {
-  StoreBounds(left, top, width, height);
-}
-
-void TControl::StoreBounds(int left, int top, int width, int height) {
-  bool resized = width != width_ || height != height_;
-  bool moved = left != left_ || top != top_;
-  if (!resized && !moved) return;
-  if (parent_ != nullptr && visible_) parent_->Invalidate();
-  left_ = left;
-  top_ = top;
-  width_ = width;
-  height_ = height;
-  BoundsChanged();
-  if (parent_ != nullptr && visible_) Invalidate();
-  if (parent_ != nullptr && align_ != alNone) parent_->AlignControls();
-}
-
-POINT TControl::ClientToScreen(POINT point) const {
-  if (parent_ != nullptr) return parent_->ClientToScreen(POINT{point.x + left_, point.y + top_});
-  // A top-level window: the system knows where its client area lies.
-  const auto* window = dynamic_cast<const TWinControl*>(this);
-  if (window != nullptr && window->HandleAllocated()) {
-    ::ClientToScreen(window->ExistingHandle(), &point);
-  }
-  return point;
-}
-
-void TControl::SetVisible(bool visible) {
-  if (visible_ == visible) return;
-  visible_ = visible;
-  if (parent_ != nullptr) {
-    parent_->Invalidate();
-    if (align_ != alNone) parent_->AlignControls();
-  }
-  VisibleChanged();
-}
-
-void TControl::SetEnabled(bool enabled) {
-  enabled_ = enabled;
-}
-
-void TControl::SetAlign(TAlign align) {
-  align_ = align;
-  if (parent_ != nullptr) parent_->AlignControls();
-}
-
-void TControl::SetColor(TColor color) {
-  color_ = color;
-  Invalidate();
-}
-
-void TControl::SetCaption(const std::wstring& caption) {
-  caption_ = caption;
-  Invalidate();
-}
-
-void TControl::Invalidate() {
-  if (parent_ != nullptr && parent_->HandleAllocated()) {
-    RECT r = BoundsRect();
-    InvalidateRect(parent_->Handle(), &r, TRUE);
-  }
-}
-
-void TControl::Repaint() {
-  Invalidate();
-  if (parent_ != nullptr && parent_->HandleAllocated()) UpdateWindow(parent_->Handle());
-}
-
-LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
-  TMessage message{msg, wParam, lParam, 0};
-  WindowProc(message);
-  return message.Result;
-}
-
-void TControl::WndProc(TMessage& /*message*/) {}
-
-void TControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  OnMouseDown(this, button, shift, x, y);
-}
-
-void TControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  OnMouseUp(this, button, shift, x, y);
-}
-
-void TControl::MouseEnter() {
-  OnMouseEnter(this);
-}
-void TControl::MouseLeave() {
-  OnMouseLeave(this);
-}
-void TControl::Click() {
-  OnClick(this);
-}
-void TControl::DblClick() {
-  OnDblClick(this);
-}
-
-// ------------------------------------------------------------- TWinControl
 
 void TWinControl::DefaultHandler(TMessage& message) {
   if (handle_ == nullptr) return;
@@ -337,48 +215,6 @@ bool TWinControl::CanFocus() const {
 
 void TWinControl::FocusEntered(TWinControl* control) {
   if (Parent() != nullptr) Parent()->FocusEntered(control);
-}
-
-// --------------------------------------------------------- TGraphicControl
-
-TGraphicControl::TGraphicControl(TComponent* owner)
-    : TControl(owner), canvas_(std::make_unique<TCanvas>()) {}
-
-TGraphicControl::~TGraphicControl() = default;
-
-namespace {
-
-// Binds a canvas to a device context for one drawing.
-class CanvasBinding {
- public:
-  CanvasBinding(TCanvas& canvas, HDC dc) : canvas_(canvas) { canvas_.SetHandle(dc); }
-  ~CanvasBinding() { canvas_.SetHandle(nullptr); }
-  CanvasBinding(const CanvasBinding&) = delete;
-  CanvasBinding& operator=(const CanvasBinding&) = delete;
-
- private:
-  TCanvas& canvas_;
-};
-
-}  // namespace
-
-void TGraphicControl::PaintOn(HDC parentDc) {
-  SavedDc saved(parentDc);
-  IntersectClipRect(parentDc, Left(), Top(), Left() + Width(), Top() + Height());
-  OffsetViewportOrgEx(parentDc, Left(), Top(), nullptr);
-  CanvasBinding binding(*canvas_, parentDc);
-  Paint();
-}
-
-void TGraphicControl::WithParentCanvas(const std::function<void()>& draw) {
-  if (Parent() == nullptr || !Parent()->HandleAllocated() || !Visible()) return;
-  TWindowCanvas parentCanvas(Parent()->Handle());
-  HDC dc = parentCanvas.Handle();
-  SavedDc saved(dc);
-  IntersectClipRect(dc, Left(), Top(), Left() + Width(), Top() + Height());
-  SetViewportOrgEx(dc, Left(), Top(), nullptr);
-  CanvasBinding binding(*canvas_, dc);
-  draw();
 }
 
 }  // namespace tk

@@ -1,0 +1,11 @@
+#include "toolkit/debug_output.h"
+
+#include <windows.h>
+
+namespace tk {
+
+void DebugOutput(const char* text) {
+  OutputDebugStringA(text);
+}
+
+}  // namespace tk
