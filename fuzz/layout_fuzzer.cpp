@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
+#include "toolkit/exception.h"
 #include "toolkit/layout_parser.h"
 #include "toolkit/text_encoding.h"
 
