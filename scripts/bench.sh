@@ -36,11 +36,24 @@ mkdir -p "$out/figures"
 rm -f "$out"/figures/*.json "$out"/figures/*.raw
 export QV_ROOT="$root" QV_BENCH_NATIVE="$native" QV_BENCH_WIN32="$win32" QV_BENCH_WIN64="$win64" \
   QV_BENCH_OUT="$out" QV_BENCH_QUICK="$quick"
+# A figure leaves the one-minute load average raised for the next one to
+# start on: wait (at most three minutes) until it is back under half the
+# cores, so that a busy figure does not make its successor unstable.
+settle() {
+  local waited=0
+  while (( waited < 180 )) &&
+        ! awk -v cores="$(nproc)" '{ exit !($1 <= cores / 2) }' /proc/loadavg; do
+    sleep 5
+    waited=$((waited + 5))
+  done
+}
+
 status=0
 outputs=()
 for script in "$root"/bench/figures/*.sh; do
   [[ -x "$script" ]] || continue
   name="$(basename "$script" .sh)"
+  [[ $quick -eq 1 ]] || settle
   load_start="$(cut -d' ' -f1 /proc/loadavg)"
   if "$script" >"$out/figures/$name.raw"; then
     # A verdict needs a quiet machine: each figure carries the load around it.
