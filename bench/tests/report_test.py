@@ -5,9 +5,9 @@ import os
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("report", os.path.join(HERE, "..", "report.py"))
-report = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(report)
+found = importlib.util.spec_from_file_location("report", os.path.join(HERE, "..", "report.py"))
+report = importlib.util.module_from_spec(found)
+found.loader.exec_module(report)
 
 
 def figure(value, q1, q3, load_start, load_end, cores=2, goal=1.10):
