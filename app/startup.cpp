@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "app/document_mode.h"
-#include "browser/browser_emulation.h"
+#include "browser/document_mode_request.h"
 #include "cache/clean_cache_form.h"
 #include "game/game_form.h"
 #include "launcher/enter_form.h"

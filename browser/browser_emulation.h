@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "browser/document_mode_request.h"
+
 namespace browser {
 
 // Beneath `root`, at Internet Explorer's FeatureControl location, makes the
@@ -16,11 +18,5 @@ namespace browser {
 // key locked to reading that already holds the mode is no failure. Returns
 // ERROR_SUCCESS or the system's error code.
 LSTATUS WriteBrowserEmulation(HKEY root, const std::wstring& valueName, DWORD mode) noexcept;
-
-// At start-up, before the first browser control is made: for a mode other
-// than 0, writes it for this executable's file name in the current user's
-// settings. A failure leaves the control in its default mode and is
-// reported on the debugger output only. Mode 0 touches nothing.
-void RequestDocumentMode(uint32_t mode);
 
 }  // namespace browser

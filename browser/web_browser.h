@@ -7,14 +7,22 @@
 #include <string>
 
 #include "browser/browser_engine.h"
+#include "toolkit/vocabulary.h"
+#if defined(_WIN32)
 #include "browser/browser_host.h"
 #include "toolkit/com_ptr.h"
-#include "toolkit/vocabulary.h"
+#endif
 #include "toolkit/win_control.h"
 
 namespace browser {
 
+#if defined(_WIN32)
 class OleEngine;
+using PlatformEngine = OleEngine;
+#else
+class WebKitEngine;
+using PlatformEngine = WebKitEngine;
+#endif
 
 using TBeforeNavigate2Event =
     tk::Event<tk::TObject*, FrameRef, NavValue&, NavValue&, NavValue&, NavValue&, NavValue&, bool&>;
@@ -47,13 +55,17 @@ class TWebBrowser : public tk::TWinControl, private BrowserEngineEvents {
   // accelerators, through the in-place object once it has been fetched.
   bool ContainsWindow(tk::TWindowRef window);
   int PageDialogMessage(tk::TMsg& msg);
-  bool KeyTranslatorFetched() const { return static_cast<bool>(inPlaceObject_); }
+  bool KeyTranslatorFetched() const;
   void FetchKeyTranslator();
   void TranslateKey(tk::TMsg& msg);
 
+#if defined(_WIN32)
   // The control behind the engine, for what only Windows has.
   BrowserHost& Host();
-  HWND BrowserWindow() { return Host().WindowHandle(); }
+  HWND BrowserWindow() {
+    return Host().WindowHandle();
+  }
+#endif
 
   TBeforeNavigate2Event OnBeforeNavigate2;
   TNavigateComplete2Event OnNavigateComplete2;
@@ -64,7 +76,9 @@ class TWebBrowser : public tk::TWinControl, private BrowserEngineEvents {
                          tk::LayoutContext& context) override;
 
  protected:
+#if defined(_WIN32)
   void CreateParams(tk::TCreateParams& params) override;
+#endif
   void CreateWnd() override;
   void DestroyWnd() override;
   void BoundsChanged() override;
@@ -77,8 +91,10 @@ class TWebBrowser : public tk::TWinControl, private BrowserEngineEvents {
   void DownloadComplete() override;
   void ReportException(std::exception_ptr error) noexcept override;
 
-  std::unique_ptr<OleEngine> engine_;
+  std::unique_ptr<PlatformEngine> engine_;
+#if defined(_WIN32)
   tk::ComPtr<IOleInPlaceActiveObject> inPlaceObject_;
+#endif
 };
 
 }  // namespace browser

@@ -2,13 +2,12 @@
 
 #include "cache/confirmation.h"
 #include "cache/outcome.h"
-#include "cache/wininet_url_cache.h"
 #include "toolkit/cursor.h"
 
 TForm3* Form3 = nullptr;
 
 TForm3::TForm3(tk::TComponent* owner)
-    : tk::TForm(owner), urlCache_(std::make_unique<cache::WinInetUrlCache>()) {
+    : tk::TForm(owner), browserCache_(cache::SystemBrowserCache()) {
   tk::LayoutBinder binder;
   binder.Field(L"CheckBox2", CheckBox2)
       .Field(L"Label1", Label1)
@@ -23,11 +22,11 @@ TForm3::TForm3(tk::TComponent* owner)
 }
 
 void TForm3::Edit1Change(tk::TObject* /*sender*/) {
-  Button1->SetEnabled(cache::ButtonEnabledFor(Edit1->Text(), &cache::LowerWithCharLowerBuff));
+  Button1->SetEnabled(cache::ButtonEnabledFor(Edit1->Text(), &cache::LowerForConfirmation));
 }
 
 void TForm3::Button1Click(tk::TObject* /*sender*/) {
-  if (!cache::PassesConfirmation(Edit1->Text(), &cache::LowerWithCharLowerBuff)) return;
+  if (!cache::PassesConfirmation(Edit1->Text(), &cache::LowerForConfirmation)) return;
   tk::BusyCursor busy;
   for (const std::wstring& line : cache::RunCleaning(CheckBox1->Checked(), CheckBox2->Checked(),
                                                      [this] { return CachePurge(); })) {
@@ -36,5 +35,5 @@ void TForm3::Button1Click(tk::TObject* /*sender*/) {
 }
 
 cache::PurgeResult TForm3::CachePurge() {
-  return cache::CachePurge(*urlCache_);
+  return browserCache_->Purge();
 }

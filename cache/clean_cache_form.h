@@ -5,8 +5,12 @@
 #include <memory>
 #include <utility>
 
+#include "cache/browser_cache.h"
 #include "cache/purge.h"
+#if defined(_WIN32)
 #include "cache/url_cache.h"
+#include "cache/url_cache_purge.h"
+#endif
 #include "toolkit/forms.h"
 #include "toolkit/std_controls.h"
 
@@ -25,14 +29,21 @@ class TForm3 : public tk::TForm {
   void Edit1Change(tk::TObject* sender);
   void Button1Click(tk::TObject* sender);
 
-  // Empties the URL cache but for its cookie entries.
+  // Empties the browser's cache but for its cookies.
   cache::PurgeResult CachePurge();
-  // The cache that cleaning empties from now on; the current user's WinINet
-  // cache until another is given.
-  void SetUrlCache(std::unique_ptr<cache::UrlCache> cache) { urlCache_ = std::move(cache); }
+  // The cache that cleaning empties from now on; the system's until another
+  // is given.
+  void SetBrowserCache(std::unique_ptr<cache::BrowserCache> cache) {
+    browserCache_ = std::move(cache);
+  }
+#if defined(_WIN32)
+  void SetUrlCache(std::unique_ptr<cache::UrlCache> cache) {
+    SetBrowserCache(cache::BrowserCacheOver(std::move(cache)));
+  }
+#endif
 
  private:
-  std::unique_ptr<cache::UrlCache> urlCache_;
+  std::unique_ptr<cache::BrowserCache> browserCache_;
 };
 
 extern TForm3* Form3;

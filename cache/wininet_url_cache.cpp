@@ -4,6 +4,7 @@
 #include <wininet.h>
 
 #include "cache/purge.h"
+#include "cache/url_cache_purge.h"
 
 namespace cache {
 namespace {
@@ -65,6 +66,14 @@ const char* WinInetUrlCache::EntryUrl(const std::byte* buffer) const {
 
 uint32_t WinInetUrlCache::EntryType(const std::byte* buffer) const {
   return AsRecord(buffer)->CacheEntryType;
+}
+
+std::unique_ptr<BrowserCache> SystemBrowserCache() {
+  return BrowserCacheOver(std::make_unique<WinInetUrlCache>());
+}
+
+std::wstring LowerForConfirmation(std::wstring_view text) {
+  return LowerWithCharLowerBuff(text);
 }
 
 std::wstring LowerWithCharLowerBuff(std::wstring_view text) {

@@ -7,31 +7,7 @@
 
 namespace tk {
 
-TApplication* Application = nullptr;
-
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
-
-TApplication::~TApplication() {
-  // The forms and their browser controls go before the apartment, a member,
-  // does; the base class would free them only after it.
-  while (ComponentCount() > 0) delete Components(ComponentCount() - 1);
-}
-
-void TApplication::Initialize() {
-  // The apartment was made at construction; nothing else is left to do, but
-  // the call stays the first step of start-up.
-}
-
-void TApplication::AdoptForm(TForm* form) {
-  const bool becomesMain = mainForm_ == nullptr;
-  // A form builds its window in its constructor, before it is known to be the
-  // main one: the taskbar button is given to the window here.
-  if (becomesMain && MainFormOnTaskBar && form->HandleAllocated()) form->ShowOnTaskBar();
-  form->DoCreate();
-  if (form->VisibleAtCreation()) form->Show();
-  // Only now: a form whose first show fails is freed by CreateForm.
-  if (becomesMain) mainForm_ = form;
-}
 
 void TApplication::Run() {
   if (mainForm_ != nullptr && !mainForm_->Visible()) mainForm_->Show();
@@ -69,14 +45,9 @@ void TApplication::FilterMessage(MSG& msg, bool& handled) {
 
 void TApplication::DispatchOne(const MSG& msg) {
   bool used = false;
-  if (!CallGuarded(this, [&] { used = HandleDialogKey(msg); }) || used) return;
+  if (!CallGuarded(this, [&] { used = HandleDialogKey(FromNativeMsg(msg)); }) || used) return;
   TranslateMessage(&msg);
   DispatchMessageW(&msg);
-}
-
-void TApplication::ProcessMessages() {
-  while (ProcessMessage()) {
-  }
 }
 
 void TApplication::Terminate() {
@@ -91,24 +62,6 @@ void TApplication::ShowException(const Exception& error) {
     owner = mainForm_->Handle();
   }
   ShowErrorBox(error, owner);
-}
-
-void TApplication::Report(TObject* sender, const Exception& error) {
-  if (OnException) {
-    OnException(sender, error);
-  } else {
-    ShowException(error);
-  }
-}
-
-void TApplication::HandleException(TObject* sender) {
-  try {
-    throw;
-  } catch (const EAbort&) {
-    // The silent exception shows nothing.
-  } catch (...) {
-    Report(sender, CurrentExceptionForDisplay());
-  }
 }
 
 }  // namespace tk

@@ -2,8 +2,6 @@
 // The application object: one per process. It owns the forms, runs the
 // message loop with its message filter, and shows what escapes a handler.
 
-#include <windows.h>
-
 #include <exception>
 #include <string>
 
@@ -11,8 +9,10 @@
 #include "toolkit/event.h"
 #include "toolkit/exception.h"
 #include "toolkit/exception_text.h"
-#include "toolkit/ole_apartment.h"
 #include "toolkit/vocabulary.h"
+#if defined(_WIN32)
+#include "toolkit/ole_apartment.h"
+#endif
 
 namespace tk {
 
@@ -23,7 +23,7 @@ using TMessageEvent = Event<TMsg&, bool&>;
 
 class TApplication : public TComponent {
  public:
-  // Makes the calling thread an OLE single-threaded apartment.
+  // On Windows, makes the calling thread an OLE single-threaded apartment.
   explicit TApplication(TComponent* owner);
   ~TApplication() override;
   TApplication(const TApplication&) = delete;
@@ -71,15 +71,20 @@ class TApplication : public TComponent {
 
  private:
   void AdoptForm(TForm* form);
+  void Report(TObject* sender, const Exception& error);
+#if defined(_WIN32)
   // Runs OnMessage on the message in the vocabulary's terms and writes back
   // whatever the filter changed.
   void FilterMessage(MSG& msg, bool& handled);
   // After the filter: the forms' keyboard interface, then the window.
   void DispatchOne(const MSG& msg);
-  void Report(TObject* sender, const Exception& error);
 
   // First, so that it is made before and undone after everything else.
   OleApartment apartment_;
+#else
+  friend class GtkEventFilter;
+  int runDepth_ = 0;
+#endif
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
 };

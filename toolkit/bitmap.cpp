@@ -266,7 +266,7 @@ TColor TBitmap::TransparentColor() const {
   return static_cast<TColor>(Pixel(0, height_ - 1));
 }
 
-COLORREF TBitmap::Pixel(int x, int y) const {
+TColorRef TBitmap::Pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) {
     throw Exception(L"Pixel " + DecimalText(x) + L", " + DecimalText(y) +
                     L" lies outside the bitmap");
@@ -291,7 +291,7 @@ void TBitmap::Draw(TCanvas& canvas, int x, int y) const {
   BitBlt(canvas.Handle(), x, y, width_, height_, source.Handle(), 0, 0, SRCCOPY);
 }
 
-void TBitmap::Draw(TCanvas& canvas, const RECT& dest) const {
+void TBitmap::Draw(TCanvas& canvas, const TRect& dest) const {
   if (Empty()) return;
   TBitmapCanvas source(*this);
   int oldMode = SetStretchBltMode(canvas.Handle(), COLORONCOLOR);
@@ -300,7 +300,7 @@ void TBitmap::Draw(TCanvas& canvas, const RECT& dest) const {
   SetStretchBltMode(canvas.Handle(), oldMode);
 }
 
-void TBitmap::DrawTransparent(TCanvas& canvas, const RECT& dest) const {
+void TBitmap::DrawTransparent(TCanvas& canvas, const TRect& dest) const {
   if (Empty()) return;
   TBitmapCanvas source(*this);
   TransparentBlt(canvas.Handle(), dest.left, dest.top, dest.right - dest.left,

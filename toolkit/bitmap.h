@@ -2,14 +2,14 @@
 // Bitmaps: a 24-bit device-independent section owned by the bitmap object,
 // loaded from a named bitmap resource or from the bytes of a BMP or PNG file.
 
-#include <windows.h>
-
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "toolkit/graphics.h"
+#include "toolkit/native_handles.h"
 #include "toolkit/picture.h"
 #include "toolkit/pixels.h"
 
@@ -47,25 +47,36 @@ class TBitmap : public TGraphic {
   // At its own size with the top-left corner at (x, y), opaque.
   void Draw(TCanvas& canvas, int x, int y) const;
   // Scaled into dest, opaque.
-  void Draw(TCanvas& canvas, const RECT& dest) const override;
+  void Draw(TCanvas& canvas, const TRect& dest) const override;
   // Scaled into dest, leaving the transparent colour's pixels out.
-  void DrawTransparent(TCanvas& canvas, const RECT& dest) const;
+  void DrawTransparent(TCanvas& canvas, const TRect& dest) const;
 
+#if defined(_WIN32)
   // The bitmap object itself, for pattern brushes (TCanvas::SetBrushBitmap).
   // It stays owned by this bitmap; nothing while the bitmap is empty.
-  HBITMAP Handle() const { return handle_.Get(); }
+  HBITMAP Handle() const {
+    return handle_.Get();
+  }
+#endif
 
-  // Direct access to the pixels. GDI drawing into the bitmap is flushed
-  // before these are read.
-  COLORREF Pixel(int x, int y) const;
+  // Direct access to the pixels. Drawing into the bitmap is flushed before
+  // these are read.
+  TColorRef Pixel(int x, int y) const;
   ConstBgr24Rows Rows() const;
   Bgr24Rows MutableRows();
 
  private:
+#if defined(_WIN32)
   void Adopt(GdiObject<HBITMAP> handle, uint8_t* bits, int width, int height);
   void LoadPackedResource(HMODULE module, const std::wstring& name);
 
   GdiObject<HBITMAP> handle_;
+#else
+  void Adopt(std::vector<uint8_t> pixels, int width, int height);
+
+  // Rows of Bgr24Stride(width) bytes, top-down.
+  std::vector<uint8_t> pixels_;
+#endif
   uint8_t* bits_ = nullptr;
   int width_ = 0;
   int height_ = 0;
@@ -82,7 +93,14 @@ class TBitmapCanvas : public TCanvas {
   TBitmapCanvas& operator=(const TBitmapCanvas&) = delete;
 
  private:
+#if defined(_WIN32)
   MemoryBitmapDc dc_;
+#else
+  // Drawn on a 32-bit copy, written back into the bitmap at the end.
+  TBitmap& bitmap_;
+  std::vector<uint8_t> surfacePixels_;
+  int stride_ = 0;
+#endif
 };
 
 }  // namespace tk

@@ -43,18 +43,6 @@ void TControl::StoreBounds(int left, int top, int width, int height) {
   if (parent_ != nullptr && align_ != alNone) parent_->AlignControls();
 }
 
-TPoint TControl::ClientToScreen(TPoint point) const {
-  if (parent_ != nullptr) return parent_->ClientToScreen(TPoint{point.x + left_, point.y + top_});
-  // A top-level window: the system knows where its client area lies.
-  const auto* window = dynamic_cast<const TWinControl*>(this);
-  if (window != nullptr && window->HandleAllocated()) {
-    POINT screen{point.x, point.y};
-    ::ClientToScreen(window->ExistingHandle(), &screen);
-    return {screen.x, screen.y};
-  }
-  return point;
-}
-
 void TControl::SetVisible(bool visible) {
   if (visible_ == visible) return;
   visible_ = visible;
@@ -84,19 +72,7 @@ void TControl::SetCaption(const std::wstring& caption) {
   Invalidate();
 }
 
-void TControl::Invalidate() {
-  if (parent_ != nullptr && parent_->HandleAllocated()) {
-    RECT r = BoundsRect();
-    InvalidateRect(parent_->Handle(), &r, TRUE);
-  }
-}
-
-void TControl::Repaint() {
-  Invalidate();
-  if (parent_ != nullptr && parent_->HandleAllocated()) UpdateWindow(parent_->Handle());
-}
-
-LRESULT TControl::Perform(UINT msg, WPARAM wParam, LPARAM lParam) {
+MessageResult TControl::Perform(std::uint32_t msg, MessageWParam wParam, MessageLParam lParam) {
   TMessage message{msg, wParam, lParam, 0};
   WindowProc(message);
   return message.Result;

@@ -2,13 +2,12 @@
 // The control: a rectangle on a parent with a caption, colour, font, pointer
 // events and a replaceable window procedure.
 
-#include <windows.h>
-
 #include <string>
 
 #include "toolkit/component.h"
 #include "toolkit/event.h"
 #include "toolkit/graphics.h"
+#include "toolkit/native_handles.h"
 #include "toolkit/vocabulary.h"
 
 namespace tk {
@@ -28,11 +27,12 @@ enum TShiftFlag : unsigned {
 };
 using TShiftState = unsigned;
 
+// A message to a control's window procedure, in the vocabulary's numbers.
 struct TMessage {
-  UINT Msg = 0;
-  WPARAM WParam = 0;
-  LPARAM LParam = 0;
-  LRESULT Result = 0;
+  std::uint32_t Msg = 0;
+  MessageWParam WParam = 0;
+  MessageLParam LParam = 0;
+  MessageResult Result = 0;
 };
 
 using TWndMethod = Event<TMessage&>;
@@ -61,7 +61,7 @@ class TControl : public TComponent {
   virtual void SetBounds(int left, int top, int width, int height);
   virtual int ClientWidth() const { return width_; }
   virtual int ClientHeight() const { return height_; }
-  RECT BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
+  TRect BoundsRect() const { return {left_, top_, left_ + width_, top_ + height_}; }
   TPoint ClientToScreen(TPoint point) const;
 
   bool Visible() const { return visible_; }
@@ -86,7 +86,7 @@ class TControl : public TComponent {
   // The window procedure, replaceable like any event; it starts bound to
   // WndProc. Messages of graphic controls come from their parent.
   TWndMethod WindowProc;
-  LRESULT Perform(UINT msg, WPARAM wParam, LPARAM lParam);
+  MessageResult Perform(std::uint32_t msg, MessageWParam wParam, MessageLParam lParam);
 
   TNotifyEvent OnClick;
   TNotifyEvent OnDblClick;

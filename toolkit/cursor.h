@@ -2,19 +2,21 @@
 // The hourglass for the length of a blocking piece of work, put back on every
 // way out, an exception included.
 
-#include <windows.h>
+#include "toolkit/native_handles.h"
 
 namespace tk {
 
 class BusyCursor {
  public:
-  BusyCursor() : previous_(SetCursor(LoadCursorW(nullptr, IDC_WAIT))) {}
-  ~BusyCursor() { SetCursor(previous_ != nullptr ? previous_ : LoadCursorW(nullptr, IDC_ARROW)); }
+  BusyCursor();
+  ~BusyCursor();
   BusyCursor(const BusyCursor&) = delete;
   BusyCursor& operator=(const BusyCursor&) = delete;
 
+#if defined(_WIN32)
  private:
   HCURSOR previous_;
+#endif
 };
 
 }  // namespace tk

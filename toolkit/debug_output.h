@@ -4,5 +4,7 @@
 namespace tk {
 
 void DebugOutput(const char* text);
+// Allocates nothing: it also reports failures when memory is short.
+void DebugOutput(const wchar_t* text);
 
 }  // namespace tk

@@ -7,8 +7,8 @@
 namespace tk {
 
 void TWinControl::AlignControls() {
-  RECT area{Padding.Left, Padding.Top, ClientWidth() - Padding.Right,
-            ClientHeight() - Padding.Bottom};
+  TRect area{Padding.Left, Padding.Top, ClientWidth() - Padding.Right,
+             ClientHeight() - Padding.Bottom};
   auto place = [&](TAlign align) {
     for (TControl* control : controls_) {
       if (control->Align() != align || !control->Visible()) continue;
@@ -32,8 +32,8 @@ void TWinControl::AlignControls() {
           area.right -= control->Width();
           break;
         case alClient:
-          control->SetBounds(area.left, area.top, std::max(0L, area.right - area.left),
-                             std::max(0L, area.bottom - area.top));
+          control->SetBounds(area.left, area.top, std::max(0, area.right - area.left),
+                             std::max(0, area.bottom - area.top));
           break;
         case alNone:
           break;

@@ -4,11 +4,10 @@
 // final "." the display rule asks for. Start-up uses it too when there is no
 // application object to ask.
 
-#include <windows.h>
-
 #include <string>
 
 #include "toolkit/exception.h"
+#include "toolkit/native_handles.h"
 
 namespace tk {
 
@@ -18,6 +17,6 @@ std::wstring ExecutableTitle();
 // Modal for every window of the thread, whichever of them is in front: a
 // failure raised again while the box is up (a paint, say) cannot be driven by
 // a click on a window under it. `owner` may be null.
-void ShowErrorBox(const Exception& error, HWND owner);
+void ShowErrorBox(const Exception& error, NativeWindow owner);
 
 }  // namespace tk

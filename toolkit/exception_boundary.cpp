@@ -1,8 +1,7 @@
 #include "toolkit/exception_boundary.h"
 
-#include <windows.h>
-
 #include "toolkit/application.h"
+#include "toolkit/debug_output.h"
 #include "toolkit/exception.h"
 
 namespace tk {
@@ -11,15 +10,15 @@ namespace {
 
 // Allocates nothing: this runs when memory may be short.
 void ToDebuggerOutput() noexcept {
-  OutputDebugStringW(L"Unhandled exception: ");
+  DebugOutput(L"Unhandled exception: ");
   try {
     throw;
   } catch (const Exception& error) {
-    OutputDebugStringW(error.Message().c_str());
+    DebugOutput(error.Message().c_str());
   } catch (...) {
-    OutputDebugStringW(L"(not a toolkit exception)");
+    DebugOutput(L"(not a toolkit exception)");
   }
-  OutputDebugStringW(L"\n");
+  DebugOutput(L"\n");
 }
 
 }  // namespace

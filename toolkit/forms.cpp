@@ -1,33 +1,16 @@
 #include "toolkit/forms.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstddef>
 
 #include "toolkit/application.h"
 #include "toolkit/disabled_windows.h"
 #include "toolkit/exception.h"
-#include "toolkit/exception_boundary.h"
-#include "toolkit/property_table.h"
-#include "toolkit/standard_classes.h"
+#include "toolkit/form_tab_order.h"
 
 namespace tk {
 
 namespace {
-
-TBorderStyle BorderStyleFromIdent(const std::wstring& name) {
-  if (name == L"bsNone") return bsNone;
-  if (name == L"bsSingle") return bsSingle;
-  if (name == L"bsSizeable") return bsSizeable;
-  if (name == L"bsDialog") return bsDialog;
-  throw Exception(L"Layout error: unknown border style " + name);
-}
-
-TPosition PositionFromIdent(const std::wstring& name) {
-  if (name == L"poDesigned") return poDesigned;
-  if (name == L"poScreenCenter") return poScreenCenter;
-  throw Exception(L"Layout error: unknown position " + name);
-}
 
 DWORD StyleFor(TBorderStyle border) {
   switch (border) {
@@ -73,80 +56,12 @@ std::vector<uint8_t> ModuleResources::Load(const std::wstring& name) const {
   return {begin, begin + size};
 }
 
-TForm::TForm(TComponent* owner) : TWinControl(owner) {
-  SetVisible(false);
-  Font().Name = L"Tahoma";
-  Font().Height = -11;
-}
-
-TForm::~TForm() = default;
-
-void TForm::LoadLayout(const std::wstring& resourceName, LayoutBinder& binder) {
-  ModuleResources resources;
-  std::vector<uint8_t> text = resources.Load(resourceName);
-  LayoutObject layout;
-  try {
-    layout = ParseLayout(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
-  } catch (const Exception& error) {
-    // A line number alone does not tell the reader which window's layout it is.
-    throw Exception(L"Resource " + resourceName + L": " + error.Message());
-  }
-  LoadLayout(layout, binder, resources);
-}
-
-void TForm::LoadLayout(const LayoutObject& layout, LayoutBinder& binder,
-                       const ResourceSource& resources) {
-  RegisterStandardClasses(binder);
-  SetName(layout.name);
-  binder.Build(*this, layout, resources);
-  CreateHandleTree();
-}
-
-void TForm::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
-                              LayoutContext& context) {
-  using Value = const LayoutValue&;
-  static const PropertyTable<TForm> kProperties{
-      {L"BorderStyle",
-       [](TForm& form, Value value, LayoutContext&) {
-         form.BorderStyle = BorderStyleFromIdent(value.AsIdentifier());
-       }},
-      {L"Position",
-       [](TForm& form, Value value, LayoutContext&) {
-         form.Position = PositionFromIdent(value.AsIdentifier());
-       }},
-      {L"TransparentColor", &property::Boolean<&TForm::TransparentColor>},
-      {L"TransparentColorValue",
-       [](TForm& form, Value value, LayoutContext&) {
-         auto color = ColorFromIdent(value.AsIdentifier());
-         if (!color) throw Exception(L"Layout error: unknown colour " + value.AsIdentifier());
-         form.TransparentColorValue = *color;
-       }},
-      {L"ClientWidth",
-       [](TForm& form, Value value, LayoutContext&) {
-         form.SetClientSize(value.AsInteger(), form.ClientHeight());
-       }},
-      {L"ClientHeight",
-       [](TForm& form, Value value, LayoutContext&) {
-         form.SetClientSize(form.ClientWidth(), value.AsInteger());
-       }},
-      {L"Constraints.MinWidth", &property::Integer<&TForm::MinWidth>},
-      {L"Constraints.MinHeight", &property::Integer<&TForm::MinHeight>},
-      // Shown once the form is made, not while its layout is read.
-      {L"Visible", [](TForm& form, Value value,
-                      LayoutContext&) { form.visibleAtCreation_ = value.AsBoolean(); }},
-      {L"OnCreate", &property::Handler<&TForm::OnCreate>},
-  };
-  if (!kProperties.Apply(*this, name, value, context)) {
-    TWinControl::SetLayoutProperty(name, value, context);
-  }
-}
-
 void TForm::SetClientSize(int width, int height) {
-  SIZE frame = FrameSize();
-  SetBounds(Left(), Top(), width + frame.cx, height + frame.cy);
+  const TPoint frame = FrameSize();
+  SetBounds(Left(), Top(), width + frame.x, height + frame.y);
 }
 
-SIZE TForm::FrameSize() const {
+TPoint TForm::FrameSize() const {
   RECT r{0, 0, 0, 0};
   AdjustWindowRectEx(&r, StyleFor(BorderStyle), FALSE, ExStyleFor(BorderStyle));
   return {r.right - r.left, r.bottom - r.top};
@@ -154,22 +69,12 @@ SIZE TForm::FrameSize() const {
 
 int TForm::ClientWidth() const {
   if (HandleAllocated()) return TWinControl::ClientWidth();
-  return std::max(0, Width() - static_cast<int>(FrameSize().cx));
+  return std::max(0, Width() - static_cast<int>(FrameSize().x));
 }
 
 int TForm::ClientHeight() const {
   if (HandleAllocated()) return TWinControl::ClientHeight();
-  return std::max(0, Height() - static_cast<int>(FrameSize().cy));
-}
-
-void TForm::SetBounds(int left, int top, int width, int height) {
-  ApplyConstraints(width, height);
-  TWinControl::SetBounds(left, top, width, height);
-}
-
-void TForm::ApplyConstraints(int& width, int& height) const {
-  width = std::max(width, MinWidth);
-  height = std::max(height, MinHeight);
+  return std::max(0, Height() - static_cast<int>(FrameSize().y));
 }
 
 void TForm::CreateParams(TCreateParams& params) {
@@ -254,15 +159,6 @@ void TForm::CenterOnScreen() {
   SetBounds((screenWidth - Width()) / 2, (screenHeight - Height()) / 2, Width(), Height());
 }
 
-void TForm::Close() {
-  if (Application != nullptr && Application->MainForm() == this) {
-    Application->Terminate();
-    return;
-  }
-  if (inModalLoop_) ModalResult = mrCancel;
-  Hide();
-}
-
 int TForm::ShowModal() {
   ModalResult = mrNone;
   bool quit = false;
@@ -284,49 +180,6 @@ int TForm::ShowModal() {
   return ModalResult == mrNone ? mrCancel : ModalResult;
 }
 
-namespace {
-
-// Whether `control` is still `root` or lies inside it (compares addresses
-// only, so a freed control is simply not found).
-bool Contains(const TWinControl& root, const TControl* control) {
-  if (control == &root) return true;
-  return std::any_of(root.Controls().begin(), root.Controls().end(), [&](const TControl* child) {
-    const auto* win = dynamic_cast<const TWinControl*>(child);
-    return win != nullptr && Contains(*win, control);
-  });
-}
-
-// The windowed controls inside `parent` in tab order, depth first: by tab
-// order number, unnumbered ones after the numbered in the order they came.
-void CollectTabOrder(const TWinControl& parent, std::vector<TWinControl*>& out) {
-  std::vector<TWinControl*> children;
-  for (TControl* control : parent.Controls()) {
-    if (auto* win = dynamic_cast<TWinControl*>(control)) children.push_back(win);
-  }
-  std::stable_sort(children.begin(), children.end(),
-                   [](const TWinControl* a, const TWinControl* b) {
-                     const auto rank = [](const TWinControl* c) {
-                       return c->TabOrder < 0 ? INT_MAX : c->TabOrder;
-                     };
-                     return rank(a) < rank(b);
-                   });
-  for (TWinControl* child : children) {
-    out.push_back(child);
-    CollectTabOrder(*child, out);
-  }
-}
-
-TForm* FormOf(TWinControl* control) {
-  while (control->Parent() != nullptr) control = control->Parent();
-  return dynamic_cast<TForm*>(control);
-}
-
-}  // namespace
-
-TWinControl* TForm::ActiveControl() const {
-  return Contains(*this, activeControl_) ? activeControl_ : nullptr;
-}
-
 void TForm::SetFocusedControl(TWinControl* control) {
   activeControl_ = control;
   // A form behind a modal dialog, or hidden, must not pull the keyboard
@@ -335,10 +188,6 @@ void TForm::SetFocusedControl(TWinControl* control) {
       control->CanFocus()) {
     control->SetFocus();
   }
-}
-
-void TForm::FocusEntered(TWinControl* control) {
-  activeControl_ = control;
 }
 
 std::vector<TWinControl*> TForm::TabStops() const {
@@ -382,7 +231,7 @@ void TForm::FocusActiveControl() {
   if (!stops.empty()) stops.front()->SetFocus();
 }
 
-bool TForm::DialogKey(TWinControl* target, WPARAM key) {
+bool TForm::DialogKey(TWinControl* target, MessageWParam key) {
   if (key != VK_TAB && key != VK_RETURN && key != VK_ESCAPE) return false;
   if (GetKeyState(VK_MENU) < 0 || GetKeyState(VK_CONTROL) < 0) return false;
   HWND window = target->Handle();
@@ -409,16 +258,12 @@ bool TForm::DialogKey(TWinControl* target, WPARAM key) {
   }
 }
 
-bool HandleDialogKey(const MSG& msg) {
+bool HandleDialogKey(const TMsg& msg) {
   if (msg.message != WM_KEYDOWN) return false;
-  TWinControl* target = TWinControl::FromHandle(msg.hwnd);
+  TWinControl* target = TWinControl::FromHandle(static_cast<HWND>(msg.hwnd));
   if (target == nullptr) return false;
   TForm* form = FormOf(target);
   return form != nullptr && form->DialogKey(target, msg.wParam);
-}
-
-void TForm::DoCreate() {
-  CallGuarded(this, [this] { OnCreate(this); });
 }
 
 void TForm::WndProc(TMessage& message) {

@@ -79,7 +79,7 @@ class TForm : public TWinControl {
   // The keyboard interface of a form for a key pressed on one of its
   // controls: Tab and Shift+Tab, Enter on a button, Escape on a dialog.
   // True when the key was used.
-  bool DialogKey(TWinControl* target, WPARAM key);
+  bool DialogKey(TWinControl* target, MessageWParam key);
 
   // Runs the creation handler; an exception that leaves it is shown and
   // creation goes on.
@@ -95,16 +95,32 @@ class TForm : public TWinControl {
   void LoadLayout(const LayoutObject& layout, LayoutBinder& binder,
                   const ResourceSource& resources);
 
+#if defined(_WIN32)
   void CreateParams(TCreateParams& params) override;
+#endif
   void CreateWnd() override;
   void WndProc(TMessage& message) override;
   void FocusEntered(TWinControl* control) override;
+#if !defined(_WIN32)
+  void BoundsToWidget() override;
+  bool PointerPressOnSurface(int screenX, int screenY, unsigned button, unsigned time,
+                             bool doublePress) override;
+  void PointerMoveOnSurface(int screenX, int screenY) override;
+#endif
 
  private:
+#if !defined(_WIN32)
+  friend class GtkFormSignals;
+  // The frame drag or cursor for a point of the form's own surface.
+  int HitTest(int screenX, int screenY);
+  // Shapes the window to its pixels that are not of the transparent colour.
+  void ShapeByColourKey();
+#endif
   std::vector<TWinControl*> TabStops() const;
   void FocusActiveControl();
   void ApplyConstraints(int& width, int& height) const;
-  SIZE FrameSize() const;
+  // Width (x) and height (y) the border style adds around the client area.
+  TPoint FrameSize() const;
   void CenterOnScreen();
 
   bool visibleAtCreation_ = false;
@@ -118,6 +134,6 @@ class TForm : public TWinControl {
 // (TForm::DialogKey); the message loop calls it for every message that its
 // filter left. Keys aimed at windows the toolkit did not make, such as a
 // browser's own, stay with them. True when the key was used.
-bool HandleDialogKey(const MSG& msg);
+bool HandleDialogKey(const TMsg& msg);
 
 }  // namespace tk

@@ -26,7 +26,7 @@ class CanvasBinding {
 
 }  // namespace
 
-void TGraphicControl::PaintOn(HDC parentDc) {
+void TGraphicControl::PaintOn(NativeSurface parentDc) {
   SavedDc saved(parentDc);
   IntersectClipRect(parentDc, Left(), Top(), Left() + Width(), Top() + Height());
   OffsetViewportOrgEx(parentDc, Left(), Top(), nullptr);

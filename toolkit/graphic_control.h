@@ -2,8 +2,6 @@
 // A control without a window of its own: it draws on its parent's surface,
 // which routes the pointer to it.
 
-#include <windows.h>
-
 #include <functional>
 #include <memory>
 #include <utility>
@@ -25,7 +23,7 @@ class TGraphicControl : public TControl {
 
   // Paints the control through the parent's device context: used by the
   // parent's paint cycle.
-  void PaintOn(HDC parentDc);
+  void PaintOn(NativeSurface parentDc);
   // Draws right now, outside the paint cycle (the pointer routines do).
   template <typename F>
   void DrawNow(F&& draw);

@@ -1,7 +1,5 @@
 #include "toolkit/graphics.h"
 
-#include <map>
-
 #include "toolkit/bitmap.h"
 #include "toolkit/exception.h"
 #include "toolkit/fault_points.h"
@@ -13,29 +11,6 @@ COLORREF ColorToRGB(TColor color) {
   auto bits = static_cast<uint32_t>(color);
   if ((bits & 0x80000000U) != 0) return GetSysColor(static_cast<int>(bits & 0xFF));
   return static_cast<COLORREF>(bits & 0x00FFFFFFU);
-}
-
-std::optional<TColor> ColorFromIdent(const std::wstring& name) {
-  static const std::map<std::wstring, TColor> kColors = {
-      {L"clBlack", clBlack},
-      {L"clMaroon", clMaroon},
-      {L"clRed", clRed},
-      {L"clWhite", clWhite},
-      {L"clAqua", clAqua},
-      {L"clCream", clCream},
-      {L"clNone", clNone},
-      {L"clDefault", clDefault},
-      {L"clActiveCaption", clActiveCaption},
-      {L"clWindowText", clWindowText},
-      {L"clBtnFace", clBtnFace},
-      {L"clBtnText", clBtnText},
-      {L"clInfoText", clInfoText},
-      {L"clInfoBk", clInfoBk},
-      {L"clWindow", clWindow},
-  };
-  auto it = kColors.find(name);
-  if (it == kColors.end()) return std::nullopt;
-  return it->second;
 }
 
 HFONT TFont::Handle() {
@@ -100,10 +75,10 @@ void TCanvas::TextOut(int x, int y, const std::wstring& text) {
   ::TextOutW(dc_, x, y, text.c_str(), static_cast<int>(text.size()));
 }
 
-SIZE TCanvas::TextExtent(const std::wstring& text) {
+TPoint TCanvas::TextExtent(const std::wstring& text) {
   SIZE size{};
   GetTextExtentPoint32W(dc_, text.c_str(), static_cast<int>(text.size()), &size);
-  return size;
+  return {size.cx, size.cy};
 }
 
 TWindowCanvas::TWindowCanvas(HWND window) : TCanvas(GetDC(window)), window_(window) {

@@ -2,15 +2,16 @@
 // Colours, fonts and the canvas: a device context with a pen, a brush and a
 // font chosen for it, released by its owner.
 
-#include <windows.h>
-
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "toolkit/event.h"
-#include "toolkit/handle_owner.h"
+#include "toolkit/native_handles.h"
 #include "toolkit/object.h"
+#if defined(_WIN32)
+#include "toolkit/handle_owner.h"
+#endif
 #include "toolkit/vocabulary.h"
 
 namespace tk {
@@ -32,15 +33,16 @@ inline constexpr TColor clDefault = 0x20000000;
 inline constexpr TColor SystemColor(int index) {
   return static_cast<TColor>(0x80000000U | static_cast<uint32_t>(index));
 }
-inline constexpr TColor clActiveCaption = SystemColor(COLOR_ACTIVECAPTION);
-inline constexpr TColor clWindowText = SystemColor(COLOR_WINDOWTEXT);
-inline constexpr TColor clBtnFace = SystemColor(COLOR_BTNFACE);
-inline constexpr TColor clBtnText = SystemColor(COLOR_BTNTEXT);
-inline constexpr TColor clInfoText = SystemColor(COLOR_INFOTEXT);
-inline constexpr TColor clInfoBk = SystemColor(COLOR_INFOBK);
-inline constexpr TColor clWindow = SystemColor(COLOR_WINDOW);
+// The system colour indices are Win32's (COLOR_*) on every platform.
+inline constexpr TColor clActiveCaption = SystemColor(2);
+inline constexpr TColor clWindow = SystemColor(5);
+inline constexpr TColor clWindowText = SystemColor(8);
+inline constexpr TColor clBtnFace = SystemColor(15);
+inline constexpr TColor clBtnText = SystemColor(18);
+inline constexpr TColor clInfoText = SystemColor(23);
+inline constexpr TColor clInfoBk = SystemColor(24);
 
-COLORREF ColorToRGB(TColor color);
+TColorRef ColorToRGB(TColor color);
 // clAqua, clBtnFace, ... as written in layouts; nothing for an unknown name.
 std::optional<TColor> ColorFromIdent(const std::wstring& name);
 
@@ -51,53 +53,70 @@ class TFont : public TObject {
   TColor Color = clWindowText;
   bool Bold = false;
 
+#if defined(_WIN32)
   // A font object for the current settings, made on first use.
   HFONT Handle();
-  void Changed() { handle_.Reset(); }
+  void Changed() {
+    handle_.Reset();
+  }
 
  private:
   GdiObject<HFONT> handle_;
+#else
+  void Changed() {}
+#endif
 };
 
 // Drawing on a device context that the canvas may or may not own.
 class TCanvas : public TObject {
  public:
   TCanvas() = default;
-  explicit TCanvas(HDC dc) : dc_(dc) {}
+  explicit TCanvas(NativeSurface dc) : dc_(dc) {}
   ~TCanvas() override;
 
-  HDC Handle() const { return dc_; }
-  void SetHandle(HDC dc) { dc_ = dc; }
+  NativeSurface Handle() const { return dc_; }
+  void SetHandle(NativeSurface dc) { dc_ = dc; }
 
-  // The brush: a solid colour, or a pattern made from a bitmap (which the
-  // canvas keeps a pattern brush of until the brush changes again).
+  // The brush: a solid colour, or (on Windows) a pattern made from a bitmap,
+  // which the canvas keeps a pattern brush of until the brush changes again.
   void SetBrushColor(TColor color);
+#if defined(_WIN32)
   void SetBrushBitmap(HBITMAP bitmap);
   HBRUSH BrushHandle();
-
   void FillRect(const RECT& rect);
+#endif
+
   void FillRect(const TRect& rect);
   // Fills with the bitmap as the brush, repeated from the surface's origin;
   // the brush stays that pattern afterwards.
   void FillRect(const TRect& rect, const TBitmap& pattern);
   void TextOut(int x, int y, const std::wstring& text);
-  SIZE TextExtent(const std::wstring& text);
+  // Width (x) and height (y) of the text in the canvas's font.
+  TPoint TextExtent(const std::wstring& text);
   void SetFont(TFont& font);
-  void SetTransparentText(bool transparent) { transparentText_ = transparent; }
+  void SetTransparentText(bool transparent) {
+    transparentText_ = transparent;
+  }
 
  private:
-  HDC dc_ = nullptr;
+  NativeSurface dc_ = nullptr;
   TColor brushColor_ = clWhite;
+  bool transparentText_ = false;
+#if defined(_WIN32)
   GdiObject<HBRUSH> brush_;
   HBITMAP patternSource_ = nullptr;
-  bool transparentText_ = false;
+#else
+  TFont* font_ = nullptr;
+#endif
 };
 
 // Owns the device context of a window's client area for its lifetime: a
 // canvas bound to a control outside the paint cycle.
 class TWindowCanvas : public TCanvas {
  public:
+#if defined(_WIN32)
   explicit TWindowCanvas(HWND window);
+#endif
   // The client area of the control's window, which is made if need be.
   explicit TWindowCanvas(TWinControl& control);
   ~TWindowCanvas() override;
@@ -105,7 +124,11 @@ class TWindowCanvas : public TCanvas {
   TWindowCanvas& operator=(const TWindowCanvas&) = delete;
 
  private:
+#if defined(_WIN32)
   HWND window_;
+#else
+  bool ownsContext_ = false;
+#endif
 };
 
 }  // namespace tk

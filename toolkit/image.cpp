@@ -33,8 +33,8 @@ void TImage::PictureChanged(TObject* /*sender*/) {
 void TImage::Paint() {
   const TGraphic* graphic = picture_.Graphic();
   if (graphic == nullptr || graphic->Empty()) return;
-  RECT dest = stretch_ ? RECT{0, 0, ClientWidth(), ClientHeight()}
-                       : RECT{0, 0, graphic->Width(), graphic->Height()};
+  const TRect dest = stretch_ ? TRect{0, 0, ClientWidth(), ClientHeight()}
+                              : TRect{0, 0, graphic->Width(), graphic->Height()};
   const auto* bitmap = dynamic_cast<const TBitmap*>(graphic);
   if (bitmap != nullptr && transparent_) {
     bitmap->DrawTransparent(Canvas(), dest);

@@ -2,14 +2,13 @@
 // Popup menus: items with a caption, a shortcut text shown after a tab, and a
 // click event that runs after the menu has closed.
 
-#include <windows.h>
-
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "toolkit/component.h"
 #include "toolkit/event.h"
+#include "toolkit/native_handles.h"
 
 namespace tk {
 
@@ -48,10 +47,11 @@ class TPopupMenu : public TComponent {
   void AddLayoutChild(TComponent* child) override;
 
  private:
-  HWND OwnerWindow();
-
   std::vector<TMenuItem*> items_;
+#if defined(_WIN32)
+  HWND OwnerWindow();
   std::unique_ptr<HiddenWindow> owner_;
+#endif
 };
 
 }  // namespace tk

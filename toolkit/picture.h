@@ -2,20 +2,24 @@
 // Pictures: the graphic base class, PNG pictures drawn with their alpha, and
 // the picture holder of the image control (a bitmap or a PNG).
 
-#include <windows.h>
-
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "toolkit/event.h"
 #include "toolkit/graphics.h"
+#include "toolkit/native_handles.h"
 #include "toolkit/object.h"
+#if defined(_WIN32)
+#include "toolkit/handle_owner.h"
+#endif
 
 namespace tk {
 
 class TBitmap;
 
+#if defined(_WIN32)
 // A memory device context holding one bitmap object (or none) for its
 // lifetime.
 class MemoryBitmapDc {
@@ -30,6 +34,7 @@ class MemoryBitmapDc {
   HDC dc_;
   HGDIOBJ previous_ = nullptr;
 };
+#endif
 
 class TGraphic : public TObject {
  public:
@@ -38,7 +43,7 @@ class TGraphic : public TObject {
   bool Empty() const { return Width() <= 0 || Height() <= 0; }
 
   // Draws the whole picture scaled into dest.
-  virtual void Draw(TCanvas& canvas, const RECT& dest) const = 0;
+  virtual void Draw(TCanvas& canvas, const TRect& dest) const = 0;
 
   // Raised after the picture's content changed.
   TNotifyEvent OnChange;
@@ -61,10 +66,16 @@ class TPngGraphic : public TGraphic {
   int Width() const override { return width_; }
   int Height() const override { return height_; }
   bool HasAlpha() const { return hasAlpha_; }
-  void Draw(TCanvas& canvas, const RECT& dest) const override;
+  void Draw(TCanvas& canvas, const TRect& dest) const override;
 
  private:
+#if defined(_WIN32)
   GdiObject<HBITMAP> dib_;
+#else
+  // Premultiplied B, G, R, A rows, top-down, as cairo's ARGB32 on a
+  // little-endian machine.
+  std::vector<uint8_t> pixels_;
+#endif
   int width_ = 0;
   int height_ = 0;
   bool hasAlpha_ = false;

@@ -16,8 +16,10 @@ class TPanel : public TWinControl {
                          LayoutContext& context) override;
 
  protected:
+#if defined(_WIN32)
   void CreateParams(TCreateParams& params) override;
-  void PaintWindow(HDC dc) override;
+#endif
+  void PaintWindow(NativeSurface dc) override;
 };
 
 class TLabel : public TGraphicControl {
@@ -48,9 +50,11 @@ class TEdit : public TWinControl {
                          LayoutContext& context) override;
 
  protected:
+#if defined(_WIN32)
   void CreateParams(TCreateParams& params) override;
-  void CreateWnd() override;
   void CommandNotification(WORD code) override;
+#endif
+  void CreateWnd() override;
 };
 
 class TButton : public TWinControl {
@@ -59,8 +63,12 @@ class TButton : public TWinControl {
   int ModalResult = 0;
 
  protected:
+#if defined(_WIN32)
   void CreateParams(TCreateParams& params) override;
   void CommandNotification(WORD code) override;
+#else
+  void CreateWnd() override;
+#endif
 };
 
 class TCheckBox : public TWinControl {
@@ -72,7 +80,9 @@ class TCheckBox : public TWinControl {
                          LayoutContext& context) override;
 
  protected:
+#if defined(_WIN32)
   void CreateParams(TCreateParams& params) override;
+#endif
   void CreateWnd() override;
 
  private:
@@ -90,7 +100,9 @@ class TListBox : public TWinControl {
                          LayoutContext& context) override;
 
  protected:
+#if defined(_WIN32)
   void CreateParams(TCreateParams& params) override;
+#endif
   void CreateWnd() override;
 };
 

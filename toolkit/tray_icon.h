@@ -2,14 +2,15 @@
 // An icon in the notification area: a left click raises OnClick, a right
 // click opens its popup menu at the pointer.
 
-#include <windows.h>
-
 #include <memory>
 #include <string>
 
 #include "toolkit/component.h"
 #include "toolkit/event.h"
+#include "toolkit/native_handles.h"
+#if defined(_WIN32)
 #include "toolkit/handle_owner.h"
+#endif
 
 namespace tk {
 
@@ -31,12 +32,14 @@ class TTrayIcon : public TComponent {
   TPopupMenu* PopupMenu = nullptr;
   TNotifyEvent OnClick;
 
+#if defined(_WIN32)
   // The window that receives the icon's notifications.
   HWND CallbackWindow();
   static constexpr UINT kCallbackMessage = WM_APP + 0x51;
   // The icon's number among those of its callback window, by which the shell
   // knows it.
   static constexpr UINT kIconId = 1;
+#endif
 
   void SetLayoutProperty(const std::wstring& name, const LayoutValue& value,
                          LayoutContext& context) override;
@@ -45,16 +48,24 @@ class TTrayIcon : public TComponent {
   void EnteredDestroyingState() override;
 
  private:
-  void WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result, bool& handled);
-  void Notify(LPARAM event);
   void AddIcon();
   void RemoveIcon();
 
+  bool visible_ = false;
+#if defined(_WIN32)
+  void WindowMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result, bool& handled);
+  void Notify(LPARAM event);
+
   std::unique_ptr<HiddenWindow> window_;
   IconHandle icon_;
-  bool visible_ = false;
   bool added_ = false;
   UINT taskbarCreated_ = 0;
+#else
+  // The GtkStatusIcon while it is shown, and the icon's pixels (GObjects,
+  // held through untyped pointers to keep GTK's headers out of this one).
+  void* statusIcon_ = nullptr;
+  void* pixbuf_ = nullptr;
+#endif
 };
 
 }  // namespace tk

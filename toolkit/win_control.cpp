@@ -2,13 +2,36 @@
 
 #include <commctrl.h>
 
-#include <algorithm>
-
 #include "toolkit/dc_owners.h"
 #include "toolkit/exception.h"
 #include "toolkit/graphic_control.h"
 
 namespace tk {
+
+TPoint TControl::ClientToScreen(TPoint point) const {
+  if (parent_ != nullptr) return parent_->ClientToScreen(TPoint{point.x + left_, point.y + top_});
+  // A top-level window: the system knows where its client area lies.
+  const auto* window = dynamic_cast<const TWinControl*>(this);
+  if (window != nullptr && window->HandleAllocated()) {
+    POINT screen{point.x, point.y};
+    ::ClientToScreen(window->ExistingHandle(), &screen);
+    return {screen.x, screen.y};
+  }
+  return point;
+}
+
+void TControl::Invalidate() {
+  if (parent_ != nullptr && parent_->HandleAllocated()) {
+    const TRect bounds = BoundsRect();
+    RECT r{bounds.left, bounds.top, bounds.right, bounds.bottom};
+    InvalidateRect(parent_->Handle(), &r, TRUE);
+  }
+}
+
+void TControl::Repaint() {
+  Invalidate();
+  if (parent_ != nullptr && parent_->HandleAllocated()) UpdateWindow(parent_->Handle());
+}
 
 void TWinControl::DefaultHandler(TMessage& message) {
   if (handle_ == nullptr) return;
@@ -104,7 +127,7 @@ HBRUSH TWinControl::BackgroundBrush() {
   return backgroundBrush_.Get();
 }
 
-void TWinControl::PaintWindow(HDC dc) {
+void TWinControl::PaintWindow(NativeSurface dc) {
   RECT client;
   GetClientRect(handle_, &client);
   FillRect(dc, &client, BackgroundBrush());
@@ -112,26 +135,6 @@ void TWinControl::PaintWindow(HDC dc) {
     auto* graphic = dynamic_cast<TGraphicControl*>(control);
     if (graphic != nullptr && graphic->Visible()) graphic->PaintOn(dc);
   }
-}
-
-void TWinControl::Resize() {
-  OnResize(this);
-}
-
-void TWinControl::InsertControl(TControl* control) {
-  controls_.push_back(control);
-  if (auto* win = dynamic_cast<TWinControl*>(control); win != nullptr && HandleAllocated()) {
-    win->CreateHandleTree();
-  }
-  Invalidate();
-}
-
-void TWinControl::RemoveControl(TControl* control) {
-  if (pointerControl_ == control) pointerControl_ = nullptr;
-  if (captureControl_ == control) captureControl_ = nullptr;
-  if (clickControl_ == control) clickControl_ = nullptr;
-  auto it = std::find(controls_.begin(), controls_.end(), control);
-  if (it != controls_.end()) controls_.erase(it);
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
@@ -211,10 +214,6 @@ bool TWinControl::Focused() const {
 bool TWinControl::CanFocus() const {
   return handle_ != nullptr && IsWindowVisible(handle_) != FALSE &&
          IsWindowEnabled(handle_) != FALSE;
-}
-
-void TWinControl::FocusEntered(TWinControl* control) {
-  if (Parent() != nullptr) Parent()->FocusEntered(control);
 }
 
 }  // namespace tk

@@ -1,16 +1,29 @@
 #pragma once
 // A control that owns a window of the system, and the children inside it.
 
-#include <windows.h>
-
 #include <string>
 #include <vector>
 
 #include "toolkit/control.h"
 #include "toolkit/graphics.h"
+#include "toolkit/native_handles.h"
 
 namespace tk {
 
+// Pointer input on a windowed control's own surface, in its client
+// coordinates, as the platform reports it.
+struct PointerInput {
+  enum Kind { kMove, kPress, kDoublePress, kRelease, kLeave };
+  Kind kind = kMove;
+  TMouseButton button = mbLeft;
+  TShiftState shift = 0;
+  int x = 0;
+  int y = 0;
+  // After a release: whether any button is still held.
+  bool anyHeld = false;
+};
+
+#if defined(_WIN32)
 struct TCreateParams {
   std::wstring ClassName;
   std::wstring Caption;
@@ -22,16 +35,17 @@ struct TCreateParams {
   // subclassed rather than registered.
   bool SystemClass = false;
 };
+#endif
 
 class TWinControl : public TControl {
  public:
   explicit TWinControl(TComponent* owner);
   ~TWinControl() override;
 
-  HWND Handle();  // creates the window (and its parents') when needed
+  NativeWindow Handle();  // creates the window (and its parents') when needed
   bool HandleAllocated() const { return handle_ != nullptr; }
   // The window if it has been made, else null: never makes it.
-  HWND ExistingHandle() const { return handle_; }
+  NativeWindow ExistingHandle() const { return handle_; }
   void CreateHandleTree();  // this window and every windowed child
 
   const std::vector<TControl*>& Controls() const { return controls_; }
@@ -67,26 +81,37 @@ class TWinControl : public TControl {
   // or DefWindowProc.
   void DefaultHandler(TMessage& message);
 
-  static TWinControl* FromHandle(HWND hwnd);
+  static TWinControl* FromHandle(NativeWindow hwnd);
 
  protected:
+#if defined(_WIN32)
   virtual void CreateParams(TCreateParams& params);
+  // WM_COMMAND and WM_NOTIFY sent to the parent come back to the child here.
+  virtual void CommandNotification(WORD /*code*/) {}
+#endif
   virtual void CreateWnd();
   virtual void DestroyWnd();
   void WndProc(TMessage& message) override;
   // Background and the graphic children; the default for the toolkit's own
   // window classes.
-  virtual void PaintWindow(HDC dc);
-  virtual bool PaintsOwnBackground() const { return true; }
+  virtual void PaintWindow(NativeSurface dc);
+  virtual bool PaintsOwnBackground() const {
+    return true;
+  }
   virtual void Resize();
-  // WM_COMMAND and WM_NOTIFY sent to the parent come back to the child here.
-  virtual void CommandNotification(WORD /*code*/) {}
   // A windowed control inside this one took the keyboard focus; the form at
   // the top remembers it.
   virtual void FocusEntered(TWinControl* control);
   void UpdateFont();
+  // The graphic child under the pointer gets it, else this control.
+  void RoutePointer(const PointerInput& input);
+  TControl* GraphicControlAt(int x, int y) const;
 
  private:
+  // The platform's hold on the pointer while a graphic child keeps it.
+  void CapturePointer();
+  void ReleasePointer();
+#if defined(_WIN32)
   static LRESULT CALLBACK StaticWndProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
   // The toolkit's hook in a system class's window, through the common
   // controls' subclassing.
@@ -96,18 +121,55 @@ class TWinControl : public TControl {
   LRESULT Route(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) noexcept;
   void DispatchMouse(TMessage& message);
   HBRUSH BackgroundBrush();
-  TControl* GraphicControlAt(int x, int y) const;
+
+  bool systemClass_ = false;  // subclassed, with the class's own procedure behind
+  bool trackingLeave_ = false;
+  GdiObject<HBRUSH> backgroundBrush_;
+  COLORREF backgroundBrushRgb_ = 0;
+#else
+ public:
+  // The container the children's widgets go into: the widget itself, or the
+  // surface inside a form's window.
+  GtkWidget* ClientWidget() const {
+    return client_;
+  }
+  // The cairo context of the paint under way, if any, for canvases made
+  // inside it.
+  cairo_t* PaintContext() const {
+    return paintContext_;
+  }
+
+ protected:
+  // Takes the widget CreateWnd made (`outer`) and the one inside it that
+  // holds the children and gets the pointer (`client`), and routes their
+  // signals to this control.
+  void AttachWidget(GtkWidget* outer, GtkWidget* client);
+  // Puts a child's widget at its place in this control's client widget.
+  void PlaceChild(TWinControl& child);
+  // Moves and sizes the widget to the control's bounds.
+  virtual void BoundsToWidget();
+  // GTK gave the client widget a new size.
+  virtual void ClientResized();
+  // A press on the control's own surface, before the graphic children get
+  // it; true when the control used it (a form's frame drags it).
+  virtual bool PointerPressOnSurface(int screenX, int screenY, unsigned button, unsigned time,
+                                     bool doublePress);
+  virtual void PointerMoveOnSurface(int screenX, int screenY);
+
+ private:
+  friend class GtkWindowBridge;
+  GtkWidget* client_ = nullptr;
+  cairo_t* paintContext_ = nullptr;
+  int allocatedWidth_ = -1;
+  int allocatedHeight_ = -1;
+#endif
   void SetPointerControl(TControl* control);
 
-  HWND handle_ = nullptr;
-  bool systemClass_ = false;  // subclassed, with the class's own procedure behind
+  NativeWindow handle_ = nullptr;
   std::vector<TControl*> controls_;
   TControl* pointerControl_ = nullptr;  // graphic child under the pointer
   TControl* captureControl_ = nullptr;  // graphic child that holds the mouse
   TControl* clickControl_ = nullptr;    // graphic child pressed by the left button
-  bool trackingLeave_ = false;
-  GdiObject<HBRUSH> backgroundBrush_;
-  COLORREF backgroundBrushRgb_ = 0;
 };
 
 }  // namespace tk

@@ -16,27 +16,7 @@ constexpr UINT_PTR kSubclassId = 1;
 
 }  // namespace
 
-TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
-
-TWinControl::~TWinControl() {
-  // Children go first (their owner frees them); then the window.
-  DestroyWnd();
-}
-
-HWND TWinControl::Handle() {
-  if (handle_ == nullptr) CreateWnd();
-  return handle_;
-}
-
-void TWinControl::CreateHandleTree() {
-  Handle();
-  for (TControl* control : controls_) {
-    if (auto* win = dynamic_cast<TWinControl*>(control)) win->CreateHandleTree();
-  }
-  AlignControls();
-}
-
-TWinControl* TWinControl::FromHandle(HWND hwnd) {
+TWinControl* TWinControl::FromHandle(NativeWindow hwnd) {
   return static_cast<TWinControl*>(GetPropW(hwnd, kControlProp));
 }
 

@@ -134,7 +134,9 @@ bool WebKitEngine::Busy() {
 }
 
 void WebKitEngine::SetVisible(bool visible) {
-  gtk_widget_set_visible(view_.Get(), visible ? TRUE : FALSE);
+  // Unmapped, not hidden: a view hidden before its window was first shown
+  // paints nothing once it is shown again.
+  gtk_widget_set_child_visible(view_.Get(), visible ? TRUE : FALSE);
 }
 
 void WebKitEngine::SetBounds(int left, int top, int width, int height) {

@@ -36,6 +36,11 @@ RECT ClientRect(HWND window) {
          << ", want (" << left << ", " << top << ") " << width << " x " << height;
 }
 
+::testing::AssertionResult RectIs(const tk::TRect& r, LONG left, LONG top, LONG width,
+                                  LONG height) {
+  return RectIs(RECT{r.left, r.top, r.right, r.bottom}, left, top, width, height);
+}
+
 TEST(GameWindowLayout, IsAnUnownedCaptionlessPopupWithATaskbarButton) {
   HWND window = Form2->Handle();
   EXPECT_EQ(support::WindowText(window), L"Quorvale-V2.0");

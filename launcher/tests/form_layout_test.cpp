@@ -85,7 +85,8 @@ TEST(LauncherLayout, ControlsSitWhereTheLayoutPutsThem) {
     SCOPED_TRACE(p.name);
     ASSERT_NE(p.control, nullptr);
     EXPECT_EQ(p.control->Parent(), p.parent);
-    RECT bounds = p.control->BoundsRect();
+    const tk::TRect b = p.control->BoundsRect();
+    RECT bounds{b.left, b.top, b.right, b.bottom};
     if (p.sizedByText) {
       EXPECT_EQ(bounds.left, p.bounds.left);
       EXPECT_EQ(bounds.top, p.bounds.top);

@@ -19,10 +19,16 @@ void ShapeByColourKey(GtkWidget* window, uint32_t keyRgb) {
     CairoContext context(cairo_create(surface.get()));
     gtk_widget_draw(window, context.get());
   }
-  cairo_surface_flush(surface.get());
+  ShapeByPicture(window, surface.get(), keyRgb);
+}
+
+void ShapeByPicture(GtkWidget* window, cairo_surface_t* surface, uint32_t keyRgb) {
+  cairo_surface_flush(surface);
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
   const ConstRgb32Rows rows{
-      reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface.get())), width, height,
-      cairo_image_surface_get_stride(surface.get()) / 4};
+      reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(surface)), width, height,
+      cairo_image_surface_get_stride(surface) / 4};
 
   CairoRegion region(cairo_region_create());
   for (const TRect& solid : SolidRegion(rows, keyRgb)) {

@@ -14,4 +14,8 @@ namespace tk::gtk {
 // that are not of `keyRgb` (0x00RRGGBB).
 void ShapeByColourKey(GtkWidget* window, uint32_t keyRgb);
 
+// The same from a picture of the window drawn already: an RGB24 or ARGB32
+// image surface of the window's size.
+void ShapeByPicture(GtkWidget* window, cairo_surface_t* picture, uint32_t keyRgb);
+
 }  // namespace tk::gtk

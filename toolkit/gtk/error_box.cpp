@@ -1,5 +1,7 @@
 #include "toolkit/gtk/error_box.h"
 
+#include "toolkit/error_box.h"
+
 #include <unistd.h>
 
 #include <array>
@@ -34,3 +36,16 @@ void ShowErrorBox(const Exception& error, GtkWindow* owner) {
 }
 
 }  // namespace tk::gtk
+
+namespace tk {
+
+std::wstring ExecutableTitle() {
+  return gtk::ExecutableTitle();
+}
+
+void ShowErrorBox(const Exception& error, NativeWindow owner) {
+  GtkWidget* top = owner != nullptr ? gtk_widget_get_toplevel(owner) : nullptr;
+  gtk::ShowErrorBox(error, top != nullptr && GTK_IS_WINDOW(top) ? GTK_WINDOW(top) : nullptr);
+}
+
+}  // namespace tk

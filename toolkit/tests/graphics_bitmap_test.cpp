@@ -253,7 +253,7 @@ TEST(TBitmap, EmptyBitmapDrawsNothing) {
   {
     TBitmapCanvas canvas(*surface);
     empty.Draw(canvas, 0, 0);
-    empty.Draw(canvas, RECT{0, 0, 4, 4});
+    empty.Draw(canvas, TRect{0, 0, 4, 4});
   }
   ExpectPixels(*surface, 4, 4, [](int, int) { return RGB(255, 255, 255); });
 }
@@ -264,7 +264,7 @@ TEST(TBitmap, StretchedDrawScalesIntoTheRectangle) {
   auto surface = Surface(2 * kTileWidth, 2 * kTileHeight, clBlack);
   {
     TBitmapCanvas canvas(*surface);
-    tile.Draw(canvas, RECT{0, 0, 2 * kTileWidth, 2 * kTileHeight});
+    tile.Draw(canvas, TRect{0, 0, 2 * kTileWidth, 2 * kTileHeight});
   }
   ExpectPixels(*surface, 2 * kTileWidth, 2 * kTileHeight,
                [](int x, int y) { return TileColour(x / 2, y / 2); });
@@ -278,7 +278,7 @@ TEST(TBitmap, TransparentDrawLeavesTheKeyColourOut) {
   auto surface = Surface(3, 1, clWhite);
   {
     TBitmapCanvas canvas(*surface);
-    picture->DrawTransparent(canvas, RECT{0, 0, 3, 1});
+    picture->DrawTransparent(canvas, TRect{0, 0, 3, 1});
   }
   EXPECT_EQ(surface->Pixel(0, 0), RGB(10, 20, 30));
   EXPECT_EQ(surface->Pixel(1, 0), RGB(255, 255, 255));

@@ -8,4 +8,8 @@ void DebugOutput(const char* text) {
   OutputDebugStringA(text);
 }
 
+void DebugOutput(const wchar_t* text) {
+  OutputDebugStringW(text);
+}
+
 }  // namespace tk

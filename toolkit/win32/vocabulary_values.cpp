@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+#include "toolkit/graphics.h"
 #include "toolkit/vocabulary.h"
 
 static_assert(tk::kWmPaint == WM_PAINT);
@@ -49,3 +50,11 @@ static_assert(std::is_unsigned_v<decltype(tk::TMsg::wParam)> == std::is_unsigned
 static_assert(std::is_signed_v<decltype(tk::TMsg::lParam)> == std::is_signed_v<LPARAM>);
 static_assert(sizeof(decltype(tk::TMsg::time)) == sizeof(DWORD));
 static_assert(sizeof(decltype(tk::TPoint::x)) == sizeof(LONG));
+
+static_assert(tk::clActiveCaption == tk::SystemColor(COLOR_ACTIVECAPTION));
+static_assert(tk::clWindow == tk::SystemColor(COLOR_WINDOW));
+static_assert(tk::clWindowText == tk::SystemColor(COLOR_WINDOWTEXT));
+static_assert(tk::clBtnFace == tk::SystemColor(COLOR_BTNFACE));
+static_assert(tk::clBtnText == tk::SystemColor(COLOR_BTNTEXT));
+static_assert(tk::clInfoText == tk::SystemColor(COLOR_INFOTEXT));
+static_assert(tk::clInfoBk == tk::SystemColor(COLOR_INFOBK));
