@@ -162,7 +162,7 @@ else
 fi
 
 # Every size the .ico holds, as a PNG of that size, and no other.
-/usr/bin/python3 - "$icon" "$inst/usr/share/icons/hicolor" "$package" <<'EOF' || bad "the icons do not match the .ico"
+/usr/bin/python3 - "$icon" "$inst/usr/share/icons/hicolor" "$package" 2>"$tmp/icons.err" <<'EOF' ||
 import os, sys
 from PIL import Image
 ico, theme, name = sys.argv[1:]
@@ -178,6 +178,7 @@ for width, height in sizes:
     assert picture.format == "PNG" and picture.size == (width, height), "%s is %s %s" % (path, picture.format, picture.size)
 print("ok: deb: icons at", ", ".join(wanted))
 EOF
+  bad "the icons are not the .ico's: $(tail -n 1 "$tmp/icons.err")"
 
 doc="$inst/usr/share/doc/$package"
 [[ -s "$doc/copyright" ]] || bad "no /usr/share/doc/$package/copyright"
@@ -215,7 +216,7 @@ else
 fi
 # Every member of both archives: owned by root, and of the commit's time.
 /usr/bin/python3 - "$SOURCE_DATE_EPOCH" \
-  <(dpkg-deb --ctrl-tarfile "$deb") <(dpkg-deb --fsys-tarfile "$deb") <<'EOF' || bad "an owner or a time in the package is not fixed"
+  <(dpkg-deb --ctrl-tarfile "$deb") <(dpkg-deb --fsys-tarfile "$deb") 2>"$tmp/members.err" <<'EOF' ||
 import sys, tarfile
 epoch = int(sys.argv[1])
 for archive in sys.argv[2:]:
@@ -225,6 +226,7 @@ for archive in sys.argv[2:]:
                 "%s: owner %s" % (member.name, (member.uid, member.gid, member.uname, member.gname))
             assert member.mtime == epoch, "%s: time %d, not %d" % (member.name, member.mtime, epoch)
 EOF
+  bad "an owner or a time in the package is not the fixed one: $(tail -n 1 "$tmp/members.err")"
 
 # scripts/package.sh's own linux package of that deployment, with the real
 # program only: the stand-in has no build for it to make.
@@ -234,7 +236,7 @@ if [[ -f "$real" ]]; then
     >"$tmp/package.log" 2>&1; then
     bad "scripts/package.sh failed: $(tail -n 1 "$tmp/package.log")"
   else
-    listing="$(LC_ALL=C ls "$tmp/packages" | tr '\n' ' ')"
+    listing="$(cd "$tmp/packages" && find . -mindepth 1 -printf "%P\n" | LC_ALL=C sort | tr "\n" " ")"
     [[ "$listing" == "SHA256SUMS $deb_name " ]] || bad "scripts/package.sh wrote: $listing"
     (cd "$tmp/packages" && sha256sum -c --quiet SHA256SUMS) || bad "SHA256SUMS does not check"
   fi
