@@ -174,7 +174,10 @@ build_program() {
   fi
 
   env=()
-  [[ -f "$build/package.env" ]] || fail "$build/package.env is missing after configuring"
+  if [[ ! -f "$build/package.env" ]]; then
+    [[ "$flavour" != linux ]] || fail "$build/package.env is missing after configuring: this checkout's linux flavour makes no program to pack (QV_PACKAGE_FLAVOURS=win32 packs the Windows ones alone)"
+    fail "$build/package.env is missing after configuring"
+  fi
   while IFS= read -r line; do
     if [[ "$line" == *=* ]]; then
       env["${line%%=*}"]="${line#*=}"
