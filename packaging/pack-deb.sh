@@ -125,7 +125,7 @@ with its own title strip, menus and tray icon.
 .PP
 This build serves one channel, that of the
 .I ${env[QV_DEPLOYMENT]}
-deployment. It reads no command line.
+deployment. It takes no arguments of its own.
 .SH AUTHOR
 $company
 EOF
