@@ -30,11 +30,11 @@ for tool in dpkg dpkg-deb dpkg-shlibdeps strip readelf gzip md5sum; do
   command -v "$tool" >/dev/null ||
     fail "$tool is not installed (Debian packages dpkg-dev and binutils; scripts/install-deps.sh installs them)"
 done
-contact='^[^<>,]+ <[^<>@ ]+@[^<>@ ]+>$'
 "$python" -c 'import PIL' 2>/dev/null ||
   fail "$python cannot import PIL (Debian package python3-pil; scripts/install-deps.sh installs it)"
 # Checked before anything builds, when given; the default needs the build's
 # values.
+contact='^[^<>,]+ <[^<>@ ]+@[^<>@ ]+>$'
 if [[ -n "${QV_DEB_MAINTAINER:-}" && ! "$QV_DEB_MAINTAINER" =~ $contact ]]; then
   fail "QV_DEB_MAINTAINER '$QV_DEB_MAINTAINER' is not 'Name <address>'"
 fi
