@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds the shipped 32-bit executable of each deployment and packs it for
-# players: a zip (the executable and a read-me) and a per-user installer,
-# with SHA256SUMS over everything in the output folder.
+# players: a zip (the executable and a read-me) and a per-user installer;
+# and its linux program, packed as a Debian package; with SHA256SUMS over
+# everything in the output folder.
 #   scripts/package.sh [DEPLOYMENT...]   (default: every deploy/*.cmake but demo)
-# Each deployment builds in build/package-<name>; the packages go to
+# Each deployment builds in build/package-<name> (win32) and
+# build/linux-package-<name> (linux); the packages go to
 # build/packages/ (QV_PACKAGES_DIR to change it). Nothing reaches the output
 # folder unless every deployment built and packed: a failure ends with one
 # line on stderr, naming what is wrong.
@@ -14,9 +16,12 @@
 # with QV_SIGN_PASSWORD_FILE, or QV_SIGN_PKCS11_MODULE with QV_SIGN_PKCS11_KEY
 # and QV_SIGN_PKCS11_CERT (QV_SIGN_PASSWORD_FILE then holds the PIN, if any);
 # QV_SIGN_TIMESTAMP_URL adds an RFC 3161 time stamp.
+# The Debian packages are not signed: an APT repository signs its index.
+# QV_DEB_MAINTAINER ("Name <address>") is their Maintainer field.
 # Also read: QV_JOBS (parallel build jobs, default: all cores),
 # QV_TOOLCHAIN_FILE, QV_MAKENSIS, QV_PACKAGE_BUILD_ROOT (where the
-# build/package-<name> folders go).
+# build folders go), QV_PACKAGE_FLAVOURS (which packages: "win32 linux", the
+# default, or one of them).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${QV_PACKAGES_DIR:-$root/build/packages}"
@@ -32,7 +37,7 @@ fail() {
 
 case "${1:-}" in
   -h | --help)
-    sed -n '2,20s/^# \{0,1\}//p' "$0"
+    sed -n '2,26s/^# \{0,1\}//p' "$0"
     exit 0
     ;;
 esac
@@ -53,12 +58,30 @@ for name in "${deployments[@]}"; do
   [[ -f "$root/deploy/$name.cmake" ]] || fail "unknown deployment '$name': there is no deploy/$name.cmake"
 done
 
-[[ -f "$toolchain" ]] || fail "toolchain file $toolchain is missing"
-for tool in i686-w64-mingw32-g++-posix i686-w64-mingw32-windres; do
-  command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
+read -ra flavours <<<"${QV_PACKAGE_FLAVOURS:-win32 linux}"
+win32=false
+linux=false
+for flavour in "${flavours[@]}"; do
+  case "$flavour" in
+    win32) win32=true ;;
+    linux) linux=true ;;
+    *) fail "QV_PACKAGE_FLAVOURS: unknown flavour '$flavour' (win32, linux or both)" ;;
+  esac
 done
-command -v "$makensis" >/dev/null || fail "makensis ($makensis) is not installed (Debian package nsis; scripts/install-deps.sh installs it)"
-for tool in cmake ninja zip sha256sum; do
+$win32 || $linux || fail "QV_PACKAGE_FLAVOURS is empty: name win32, linux or both"
+
+if $win32; then
+  [[ -f "$toolchain" ]] || fail "toolchain file $toolchain is missing"
+  for tool in i686-w64-mingw32-g++-posix i686-w64-mingw32-windres; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
+  done
+  command -v "$makensis" >/dev/null || fail "makensis ($makensis) is not installed (Debian package nsis; scripts/install-deps.sh installs it)"
+  command -v zip >/dev/null || fail "zip is not installed (scripts/install-deps.sh installs it)"
+fi
+if $linux && ! missing="$("$root/packaging/pack-deb.sh" --check 2>&1)"; then
+  fail "$missing"
+fi
+for tool in cmake ninja sha256sum; do
   command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh installs it)"
 done
 
@@ -119,20 +142,27 @@ else
   echo "== unsigned: no certificate given (QV_SIGN_PKCS12 or QV_SIGN_PKCS11_MODULE), so nothing is signed"
 fi
 
+if $linux && [[ -z "${QV_DEB_MAINTAINER:-}" ]]; then
+  echo "== the Debian packages name no maintainer's address: set QV_DEB_MAINTAINER='Name <address>'"
+fi
+
 # Staged beside the output folder, so that the final moves are renames.
 out_parent="$(dirname "$out")"
 mkdir -p "$out_parent"
 staging="$(mktemp -d "$out_parent/.packages-staging.XXXXXX")"
 trap 'rm -rf "$staging"' EXIT
 
-staged=()
-for name in "${deployments[@]}"; do
-  build="$build_root/package-$name"
+# build_program <what> <build folder> <flavour> <cmake arguments...>:
+# configures the build, reads its package.env into env, and builds its
+# program afresh; <what> names the build in the error lines.
+declare -A env=()
+build_program() {
+  local what="$1" build="$2" flavour="$3"
+  shift 3
   mkdir -p "$build"
   log="$build/package.log"
-  echo "== $name: building in $build"
-  if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DQV_DEPLOYMENT="$name" >"$log" 2>&1; then
+  echo "== $what: building in $build"
+  if ! cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >"$log" 2>&1; then
     # CMake's own reason: the indented text under its first "CMake Error"
     # heading, up to the first full stop.
     reason="$(awk '/^CMake Error/ { on = 1; next }
@@ -140,33 +170,66 @@ for name in "${deployments[@]}"; do
                    on && !/^ / { exit }
                    on { sub(/^ +/, ""); text = text (text ? " " : "") $0; if (/\.$/) exit }
                    END { print substr(text, 1, 300) }' "$log")"
-    fail "configuring deployment '$name' failed: ${reason:-see $log} (log: $log)"
+    fail "configuring $what failed: ${reason:-see $log} (log: $log)"
   fi
 
-  declare -A env=()
-  [[ -f "$build/package.env" ]] || fail "$build/package.env is missing after configuring"
+  env=()
+  if [[ ! -f "$build/package.env" ]]; then
+    [[ "$flavour" != linux ]] || fail "$build/package.env is missing after configuring: this checkout's linux flavour makes no program to pack (QV_PACKAGE_FLAVOURS=win32 packs the Windows ones alone)"
+    fail "$build/package.env is missing after configuring"
+  fi
   while IFS= read -r line; do
     if [[ "$line" == *=* ]]; then
       env["${line%%=*}"]="${line#*=}"
     fi
   done <"$build/package.env"
-  [[ "${env[QV_FLAVOUR]:-}" == win32 && "${env[QV_BUILD_TYPE]:-}" == Release ]] ||
-    fail "$build is not a Release win32 build"
-  # Linked again every time: the header's time stamp is SOURCE_DATE_EPOCH at
-  # link time, and an executable left by an earlier build may carry another.
+  [[ "${env[QV_FLAVOUR]:-}" == "$flavour" && "${env[QV_BUILD_TYPE]:-}" == Release ]] ||
+    fail "$build is not a Release $flavour build"
+  # Linked again every time: the Windows header's time stamp is
+  # SOURCE_DATE_EPOCH at link time, and an executable left by an earlier
+  # build may carry another.
   rm -f "${env[QV_EXE]}"
   if ! cmake --build "$build" -j "$jobs" --target quorvale >>"$log" 2>&1; then
-    fail "building deployment '$name' failed (log: $log)"
+    fail "building $what failed (log: $log)"
   fi
-  base="Quorvale-$name-${env[QV_VERSION]}"
-  unset env
+}
 
-  echo "== $name: packing $base"
-  if ! QV_MAKENSIS="$makensis" "$root/packaging/pack.sh" "${pack_args[@]}" "$build/package.env" \
-    "$staging" >>"$log" 2>"$staging/.pack-error"; then
-    fail "packing deployment '$name' failed: $(head -n 1 "$staging/.pack-error") (log: $log)"
+staged=()
+for name in "${deployments[@]}"; do
+  if $win32; then
+    build="$build_root/package-$name"
+    build_program "deployment '$name'" "$build" win32 -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+      -DQV_DEPLOYMENT="$name"
+    base="Quorvale-$name-${env[QV_VERSION]}"
+    echo "== $name: packing $base"
+    if ! QV_MAKENSIS="$makensis" "$root/packaging/pack.sh" "${pack_args[@]}" "$build/package.env" \
+      "$staging" >>"$log" 2>"$staging/.pack-error"; then
+      fail "packing deployment '$name' failed: $(head -n 1 "$staging/.pack-error") (log: $log)"
+    fi
+    staged+=("$base.zip" "$base-setup.exe")
   fi
-  staged+=("$base.zip" "$base-setup.exe")
+
+  if $linux; then
+    build="$build_root/linux-package-$name"
+    build_program "the linux build of deployment '$name'" "$build" linux -DQV_GTK=ON \
+      -DQV_DEPLOYMENT="$name"
+    echo "== $name: packing the Debian package"
+    rm -rf "$staging/deb"
+    if ! "$root/packaging/pack-deb.sh" "$build/package.env" "$staging/deb" >>"$log" \
+      2>"$staging/.pack-error"; then
+      fail "packing the linux build of deployment '$name' failed: $(head -n 1 "$staging/.pack-error") (log: $log)"
+    fi
+    debs=("$staging"/deb/*.deb)
+    [[ ${#debs[@]} -eq 1 && -f "${debs[0]}" ]] ||
+      fail "packing the linux build of deployment '$name' left no single .deb (log: $log)"
+    deb="$(basename "${debs[0]}")"
+    # The package is named after the install folder, which two deployments
+    # may share; one would overwrite the other's.
+    [[ ! -e "$staging/$deb" ]] ||
+      fail "deployment '$name' makes $deb, as an earlier one did: give each deployment its own QV_INSTALL_FOLDER"
+    mv "${debs[0]}" "$staging/$deb"
+    staged+=("$deb")
+  fi
 done
 
 mkdir -p "$out"

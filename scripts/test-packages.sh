@@ -15,6 +15,7 @@
 # ever an argument of a tool nor written down.
 # The second build (one cold build of the shipped executable) is most of the
 # time this adds; the signed runs reuse build/package-shipped.
+# First, the linux flavour's Debian package (packaging/tests/test-deb.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 package="$root/scripts/package.sh"
@@ -33,6 +34,12 @@ bad() {
   echo "FAIL: $*" >&2
   status=1
 }
+
+echo "== the Debian package"
+"$root/packaging/tests/test-deb.sh" || status=1
+# The rest checks the Windows packages alone; package.sh would make the
+# Debian package too.
+export QV_PACKAGE_FLAVOURS=win32
 
 # The state of a folder: every file's path and checksum, or its absence.
 snapshot() {
