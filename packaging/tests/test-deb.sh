@@ -124,7 +124,9 @@ for soname in $needed; do
   done
   if [[ -z "$owner" ]]; then
     bad "no installed package holds $soname ($path), which the program needs"
-  elif ! grep -Eq "(^|, )$owner( |,|$)" <<<"$depends"; then
+  # Compared as a whole word, not a pattern: a name such as libstdc++6 holds
+  # characters a pattern would read as operators.
+  elif ! tr ',' '\n' <<<"$depends" | awk -v want="$owner" '$1 == want { found = 1 } END { exit !found }'; then
     bad "Depends lacks $owner, which holds $soname: $depends"
   fi
 done
