@@ -40,17 +40,48 @@ PAGE_STYLE = """body{font-family:sans-serif;color:#f2d8a7;background:#3a2a1a;mar
 a,button{color:#ffb347} form{margin-top:1em} .rest{height:1600px}"""
 
 
+# The document's own account of itself, sent to /report whenever a style
+# attribute changes (the launcher's page routines set them) and once loaded:
+# its background, whether a scroll bar takes width, its border, and where
+# the elements a test clicks lie in the view.
+REPORT_SCRIPT = """<script>
+(() => {
+  const report = () => {
+    const root = document.documentElement;
+    const body = document.body;
+    const place = (id) => {
+      const e = document.getElementById(id);
+      if (!e) return '';
+      const r = e.getBoundingClientRect();
+      return [r.left, r.top, r.width, r.height].map(Math.round).join(',');
+    };
+    const fields = {
+      title: document.title,
+      bg: getComputedStyle(body).backgroundColor,
+      scrollbar: String(innerWidth - root.clientWidth),
+      border: getComputedStyle(body).borderTopWidth,
+    };
+    for (const id of (root.dataset.report || '').split(' ').filter(Boolean)) fields[id] = place(id);
+    fetch('/report?' + new URLSearchParams(fields), {cache: 'no-store'});
+  };
+  new MutationObserver(report).observe(document.documentElement,
+                                       {attributes: true, subtree: true, attributeFilter: ['style']});
+  addEventListener('load', report);
+})();
+</script>"""
+
+
 def login_form_page(path):
     action = html.escape(path)
     return f"""<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>Quorvale 登录</title>
+<html data-report="enter"><head><meta charset="utf-8"><title>Quorvale 登录</title>
 <style>{PAGE_STYLE}</style></head>
 <body><h1>Quorvale</h1>
 <form id="login" method="post" action="{action}">
 <label>帐号 <input type="text" name="player" value="demo"></label>
 <label>密码 <input type="password" name="password" value="demo"></label>
 <button id="enter" type="submit">登录</button></form>
-<div class="rest"></div></body></html>"""
+<div class="rest"></div>{REPORT_SCRIPT}</body></html>"""
 
 
 def server_list_page(base, player):
@@ -59,7 +90,8 @@ def server_list_page(base, player):
     token = html.escape(base + "/qrvl/game.html?server=1")
     names = dict(SERVERS)
     return f"""<!DOCTYPE html>
-<html><head><meta charset="utf-8"><title>Quorvale 选择服务器</title>
+<html data-report="server-1 server-2 server-3 server-4 token"><head><meta charset="utf-8">
+<title>Quorvale 选择服务器</title>
 <style>{PAGE_STYLE}</style></head>
 <body><h1>Quorvale</h1><p>欢迎, {html.escape(player)}</p>
 <ol>
@@ -82,7 +114,7 @@ document.getElementById('server-3').onclick = () => {{
   location.href = '{ENCODED_PREFIX}' + game.replace('://', '%3A//') + '?server=3';
 }};
 </script>
-<div class="rest"></div></body></html>"""
+<div class="rest"></div>{REPORT_SCRIPT}</body></html>"""
 
 
 # (module (func (export "add") (param i32 i32) (result i32)
@@ -218,6 +250,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         parsed = urllib.parse.urlsplit(self.path)
         base = f"http://{self.headers.get('Host') or '127.0.0.1'}"
         cookie = None
+        if parsed.path == "/report":
+            # The request itself, in the log, is the report.
+            self.send(b"", "text/plain", "no-store")
+            return
         if parsed.path == "/picture.png":
             # Cached for an hour: only a purge makes the browser ask again.
             self.send(CREST, "image/png", "max-age=3600")

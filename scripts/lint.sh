@@ -3,6 +3,8 @@
 # says, and the program's own sources (not tests, benchmarks or fuzz targets)
 # quiet under the checks of .clang-tidy, read as the win64 build compiles them.
 #   scripts/lint.sh [BUILD_DIR]   (default: build/win64, configured and built)
+# QV_LINT_ONLY, a regular expression, limits clang-tidy to the sources whose
+# path under the checkout matches it (the linux build's own, say).
 # Exits non-zero on any difference or finding, listing them.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -37,9 +39,10 @@ if [[ "$compiler" == *mingw32* ]]; then
   done < <("$compiler" -std=c++20 -xc++ -E -v /dev/null 2>&1 |
              sed -n '/#include <...> search starts here/,/End of search list/s/^ //p')
 fi
-mapfile -t units < <(python3 - "$build/compile_commands.json" "$root" <<'EOF'
-import json, sys
+mapfile -t units < <(python3 - "$build/compile_commands.json" "$root" "${QV_LINT_ONLY:-}" <<'EOF'
+import json, re, sys
 root = sys.argv[2] + "/"
+only = re.compile(sys.argv[3]) if sys.argv[3] else None
 skip = ("build/", "bench/", "fuzz/")
 files = set()
 for entry in json.load(open(sys.argv[1])):
@@ -48,6 +51,8 @@ for entry in json.load(open(sys.argv[1])):
         continue
     rel = path[len(root):]
     if rel.startswith(skip) or "/tests/" in rel or rel.startswith("tests/"):
+        continue
+    if only and not only.search(rel):
         continue
     files.add(path)
 print("\n".join(sorted(files)))

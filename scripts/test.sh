@@ -28,7 +28,7 @@ CC=clang-14 CXX=clang++-14 configure native-fuzz -DQV_FUZZ=ON -DCMAKE_BUILD_TYPE
 configure win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" -DQV_DEPLOYMENT=demo \
   -DQV_BENCHMARKS=ON
 configure win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-w64-mingw32.cmake"
-configure linux -DQV_GTK=ON
+configure linux -DQV_GTK=ON -DQV_DEPLOYMENT=demo
 
 for dir in native native-asan native-fuzz win64 win32 linux; do
   echo "== building $dir"
@@ -40,6 +40,9 @@ status=0
 # treat every warning as an error.
 echo "== lint"
 QV_JOBS="$jobs" "$root/scripts/lint.sh" "$root/build/win64" || status=1
+# The linux flavour's own sources, as its build compiles them.
+QV_JOBS="$jobs" QV_LINT_ONLY='(^|/)(gtk|webkit)/|^app/linux_|^cache/webkit_' \
+  "$root/scripts/lint.sh" "$root/build/linux" || status=1
 
 for dir in native native-asan native-fuzz win32 win64 linux; do
   echo "== testing $dir"

@@ -8,7 +8,10 @@
 #if defined(_WIN32)
 #include <windows.h>
 #else
+// GTK's and cairo's own declarations, without their headers.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 typedef struct _GtkWidget GtkWidget;
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 typedef struct _cairo cairo_t;
 #endif
 

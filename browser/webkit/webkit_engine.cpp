@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "browser/webkit/glib_text.h"
+#include "browser/webkit/popup_window.h"
 #include "browser/webkit/request_headers.h"
 #include "toolkit/text_encoding.h"
 
@@ -94,8 +95,18 @@ WebKitEngine::WebKitEngine(GtkFixed* parent, BrowserEngineEvents& events, WebKit
       ConnectSignal(view_.Get(), "decide-policy", G_CALLBACK(&OnDecidePolicy), this));
   signals_.push_back(ConnectSignal(view_.Get(), "load-changed", G_CALLBACK(&OnLoadChanged), this));
   signals_.push_back(ConnectSignal(view_.Get(), "load-failed", G_CALLBACK(&OnLoadFailed), this));
+  signals_.push_back(ConnectSignal(view_.Get(), "create", G_CALLBACK(&OnCreate), this));
+  // The host's scripts open the channel's pages in windows of their own, as
+  // the WebBrowser control lets them: no gesture of the player's comes first.
+  webkit_settings_set_javascript_can_open_windows_automatically(
+      webkit_web_view_get_settings(View()), TRUE);
   gtk_fixed_put(parent_.Get(), view_.Get(), 0, 0);
   gtk_widget_show(view_.Get());
+}
+
+GtkWidget* WebKitEngine::OnCreate(WebKitWebView* view, WebKitNavigationAction* /*action*/,
+                                  gpointer /*self*/) {
+  return CreatePopupView(view);
 }
 
 WebKitEngine::~WebKitEngine() {

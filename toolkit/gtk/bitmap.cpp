@@ -34,7 +34,7 @@ void ToSurfaceRows(const ConstBgr24Rows& rows, uint8_t* surface, int surfaceStri
   for (int32_t y = 0; y < rows.height; ++y) {
     const uint8_t* in = rows.bits + static_cast<ptrdiff_t>(rows.stride) * y;
     uint8_t* out = surface + static_cast<ptrdiff_t>(surfaceStride) * y;
-    for (int32_t x = 0; x < rows.width; ++x) {
+    for (ptrdiff_t x = 0; x < rows.width; ++x) {
       out[4 * x] = in[3 * x];
       out[4 * x + 1] = in[3 * x + 1];
       out[4 * x + 2] = in[3 * x + 2];
@@ -47,7 +47,7 @@ void FromSurfaceRows(const uint8_t* surface, int surfaceStride, const Bgr24Rows&
   for (int32_t y = 0; y < rows.height; ++y) {
     const uint8_t* in = surface + static_cast<ptrdiff_t>(surfaceStride) * y;
     uint8_t* out = rows.bits + static_cast<ptrdiff_t>(rows.stride) * y;
-    for (int32_t x = 0; x < rows.width; ++x) {
+    for (ptrdiff_t x = 0; x < rows.width; ++x) {
       out[3 * x] = in[4 * x];
       out[3 * x + 1] = in[4 * x + 1];
       out[3 * x + 2] = in[4 * x + 2];

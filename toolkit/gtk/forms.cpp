@@ -183,8 +183,14 @@ void TForm::BoundsToWidget() {
   if (gtk_window_get_resizable(window) == FALSE) {
     gtk_widget_set_size_request(ClientWidget(), Width(), Height());
   }
-  gtk_window_move(window, Left(), Top());
   gtk_window_resize(window, std::max(1, Width()), std::max(1, Height()));
+  gtk_window_move(window, Left(), Top());
+  // GTK sends a move of a shown window to the window manager, and drops it
+  // when there is none: the window is moved at once as well.
+  if (GdkWindow* surface = gtk_widget_get_window(GTK_WIDGET(window));
+      surface != nullptr && gtk_widget_get_visible(GTK_WIDGET(window)) != FALSE) {
+    gdk_window_move(surface, Left(), Top());
+  }
 }
 
 void TForm::ShowOnTaskBar() {
@@ -210,7 +216,26 @@ void TForm::BeginMoveDrag() {
   int x = 0;
   int y = 0;
   gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
-  gtk_window_begin_move_drag(WindowOf(*this), GDK_BUTTON_PRIMARY, x, y,
+  ArmMoveDrag(x, y);
+}
+
+void TForm::ArmMoveDrag(int screenX, int screenY) {
+  moveDragArmed_ = true;
+  moveDragX_ = screenX;
+  moveDragY_ = screenY;
+}
+
+void TForm::FollowHeldPointer(int screenX, int screenY, bool held) {
+  if (!moveDragArmed_) return;
+  if (!held) {
+    moveDragArmed_ = false;
+    return;
+  }
+  if (gtk_drag_check_threshold(Handle(), moveDragX_, moveDragY_, screenX, screenY) == FALSE) {
+    return;
+  }
+  moveDragArmed_ = false;
+  gtk_window_begin_move_drag(WindowOf(*this), GDK_BUTTON_PRIMARY, moveDragX_, moveDragY_,
                              gtk_get_current_event_time());
 }
 
@@ -226,7 +251,7 @@ bool TForm::PointerPressOnSurface(int screenX, int screenY, unsigned button, uns
   if (button != GDK_BUTTON_PRIMARY || doublePress) return false;
   const int hit = HitTest(screenX, screenY);
   if (hit == kHtCaption) {
-    gtk_window_begin_move_drag(WindowOf(*this), static_cast<gint>(button), screenX, screenY, time);
+    ArmMoveDrag(screenX, screenY);
     return true;
   }
   if (std::optional<GdkWindowEdge> edge = EdgeOf(hit)) {

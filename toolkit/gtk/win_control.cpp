@@ -8,6 +8,8 @@
 
 #include "toolkit/exception.h"
 #include "toolkit/exception_boundary.h"
+#include "toolkit/form_tab_order.h"
+#include "toolkit/forms.h"
 #include "toolkit/graphic_control.h"
 #include "toolkit/gtk/widget_text.h"
 #include "toolkit/win_control.h"
@@ -133,7 +135,13 @@ class GtkWindowBridge {
     input.x = static_cast<int>(event->x);
     input.y = static_cast<int>(event->y);
     input.anyHeld = OtherButtonsHeld(event->state, event->button);
-    CallGuarded(control, [&] { control->RoutePointer(input); });
+    CallGuarded(control, [&] {
+      if (TForm* form = FormOf(control)) {
+        form->FollowHeldPointer(static_cast<int>(event->x_root), static_cast<int>(event->y_root),
+                                false);
+      }
+      control->RoutePointer(input);
+    });
     return TRUE;
   }
 
@@ -145,6 +153,10 @@ class GtkWindowBridge {
     input.x = static_cast<int>(event->x);
     input.y = static_cast<int>(event->y);
     CallGuarded(control, [&] {
+      if (TForm* form = FormOf(control)) {
+        form->FollowHeldPointer(static_cast<int>(event->x_root), static_cast<int>(event->y_root),
+                                (event->state & GDK_BUTTON1_MASK) != 0);
+      }
       control->PointerMoveOnSurface(static_cast<int>(event->x_root),
                                     static_cast<int>(event->y_root));
       control->RoutePointer(input);

@@ -133,7 +133,10 @@ std::wstring Portal::Url(const std::string& path) const {
 std::vector<std::string> Portal::Requests() const {
   std::vector<std::string> lines;
   std::ifstream log(files_.Path() / "portal.log");
-  for (std::string line; std::getline(log, line);) lines.push_back(line);
+  for (std::string line; std::getline(log, line);) {
+    // The pages' own reports on their documents are no navigation's.
+    if (line.rfind("GET /report?", 0) != 0) lines.push_back(line);
+  }
   return lines;
 }
 
