@@ -6,6 +6,7 @@
 #include "toolkit/bitmap.h"
 #include "toolkit/exception.h"
 #include "toolkit/gtk/cairo_pixels.h"
+#include "toolkit/gtk/pango_text.h"
 #include "toolkit/gtk/widget_text.h"
 #include "toolkit/win_control.h"
 
@@ -35,22 +36,25 @@ void SetSourceColor(cairo_t* cr, TColorRef rgb) {
                        ((rgb >> 16) & 0xFF) / 255.0);
 }
 
-PangoFontDescription* FontDescription(const TFont& font) {
+// The font's description, at `pixels` when that is given.
+PangoFontDescription* FontDescription(const TFont& font, int pixels) {
   PangoFontDescription* description = pango_font_description_new();
-  // The captions are Chinese: a CJK face stands behind the layout's own.
-  const std::string family = gtk::Utf8(font.Name) + ",Noto Sans CJK SC,sans-serif";
+  // The captions are Chinese, and the layouts' faces (Tahoma) are Windows'
+  // own: a CJK face comes first, whose Latin letters are as narrow as the
+  // texts were fitted to.
+  const std::string family = "Noto Sans CJK SC," + gtk::Utf8(font.Name) + ",sans-serif";
   pango_font_description_set_family(description, family.c_str());
-  const int pixels = font.Height < 0 ? -font.Height : font.Height;
+  if (pixels <= 0) pixels = font.Height < 0 ? -font.Height : font.Height;
   pango_font_description_set_absolute_size(description, (pixels > 0 ? pixels : 11) * PANGO_SCALE);
   pango_font_description_set_weight(description,
                                     font.Bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   return description;
 }
 
-PangoLayout* TextLayout(cairo_t* cr, const TFont* font, const std::wstring& text) {
+PangoLayout* TextLayout(cairo_t* cr, const TFont* font, const std::wstring& text, int pixels = 0) {
   PangoLayout* layout = pango_cairo_create_layout(cr);
   TFont standard;
-  PangoFontDescription* description = FontDescription(font != nullptr ? *font : standard);
+  PangoFontDescription* description = FontDescription(font != nullptr ? *font : standard, pixels);
   pango_layout_set_font_description(layout, description);
   pango_font_description_free(description);
   const std::string utf8 = gtk::Utf8(text);
@@ -59,6 +63,40 @@ PangoLayout* TextLayout(cairo_t* cr, const TFont* font, const std::wstring& text
 }
 
 }  // namespace
+
+namespace gtk {
+
+void DrawWrappedText(cairo_t* cr, const TFont& font, const std::wstring& text, int width,
+                     int height) {
+  // The layouts' boxes were fitted to Windows' faces; where this platform's
+  // face runs wider and the text would not fit its box, it is drawn a pixel
+  // smaller at a time, down to three quarters of its size.
+  const int pixels = font.Height < 0 ? -font.Height : font.Height;
+  PangoLayout* layout = nullptr;
+  for (int size = pixels;; --size) {
+    if (layout != nullptr) g_object_unref(layout);
+    layout = TextLayout(cr, &font, text, size);
+    pango_layout_set_width(layout, width * PANGO_SCALE);
+    pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
+    // Lines as far apart as the system's dialogs set them, 1.2 times the
+    // character height: a CJK face's own line height is near 1.5.
+    PangoRectangle line{};
+    pango_layout_line_get_pixel_extents(pango_layout_get_line_readonly(layout, 0), nullptr, &line);
+    if (line.height > 0 && size > 0) {
+      pango_layout_set_line_spacing(layout, static_cast<float>(1.2 * size / line.height));
+    }
+    int textWidth = 0;
+    int textHeight = 0;
+    pango_layout_get_pixel_size(layout, &textWidth, &textHeight);
+    if (textHeight <= height || size * 4 <= pixels * 3) break;
+  }
+  SetSourceColor(cr, ColorToRGB(font.Color));
+  cairo_move_to(cr, 0, 0);
+  pango_cairo_show_layout(cr, layout);
+  g_object_unref(layout);
+}
+
+}  // namespace gtk
 
 TColorRef ColorToRGB(TColor color) {
   const auto bits = static_cast<uint32_t>(color);

@@ -4,6 +4,7 @@
 
 #include "toolkit/exception.h"
 #include "toolkit/exception_boundary.h"
+#include "toolkit/gtk/pango_text.h"
 #include "toolkit/gtk/widget_text.h"
 #include "toolkit/std_controls.h"
 
@@ -58,7 +59,11 @@ void TLabel::Paint() {
     Canvas().SetBrushColor(Color());
     Canvas().FillRect(r);
   }
-  DrawCaption(Canvas(), Font(), Caption(), r, false);
+  if (WordWrap) {
+    gtk::DrawWrappedText(Canvas().Handle(), Font(), Caption(), Width(), Height());
+  } else {
+    DrawCaption(Canvas(), Font(), Caption(), r, false);
+  }
 }
 
 // ------------------------------------------------------------------- TEdit

@@ -111,6 +111,17 @@ def screen():
         return image.convert("RGB")
 
 
+def keep_screenshot(name, window):
+    """The window as it shows now, for the README, when the run asked for
+    screenshots."""
+    if not ARGS.screenshots:
+        return
+    x, y, width, height = geometry(window)
+    os.makedirs(ARGS.screenshots, exist_ok=True)
+    screen().crop((max(0, x), max(0, y), x + width, y + height)).save(
+        os.path.join(ARGS.screenshots, name))
+
+
 def click(x, y, button=1, repeat=1):
     xdotool("mousemove", "--sync", int(x), int(y))
     xdotool("click", "--repeat", repeat, "--delay", 80, button)
@@ -290,6 +301,7 @@ class LoginPage(RealEngineCase):
         shot = screen()
         for y in range(40, 340, 25):
             self.assertEqual(shot.getpixel(self._view_corner(-6, None, y)), DARK, f"row {y}")
+        keep_screenshot("linux-launcher.png", self.launcher())
 
     def _view_corner(self, dx, dy, y=None):
         ox, oy = self.launcher_view_origin()
@@ -321,6 +333,11 @@ class Launch(RealEngineCase):
 
     def test_anchor_with_the_legacy_link(self):
         self.check_launch("server-1", "/game.html?server=1")
+        # The demo game once it has drawn itself and taken a few keys.
+        click(*self.game_point("Panel2", 400, 300))
+        key("Right", "Right", "Down")
+        time.sleep(0.5)
+        keep_screenshot("linux-game.png", self.game())
 
     def test_script_with_the_encoded_bar(self):
         self.check_launch("server-2", "/game.html?server=2")
@@ -418,6 +435,7 @@ class Cache(RealEngineCase):
         xdotool("type", "--delay", 60, "YES")
         click(*centre("Button1"))
         time.sleep(2.0)
+        keep_screenshot("linux-cache-dialog.png", dialog)
         key("Escape")
         wait_for("the dialog closed", lambda: not visible_windows(DIALOG_TITLE))
         click(*self.game_point("Panel2", 400, 300))
@@ -460,6 +478,7 @@ def main():
     parser.add_argument("--portal", required=True)
     parser.add_argument("--port", type=int, required=True)
     parser.add_argument("--layouts", required=True)
+    parser.add_argument("--screenshots", help="folder for the README's screenshots")
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], "-v", *rest])
 
