@@ -21,13 +21,17 @@ jobs="${QV_JOBS:-$(nproc)}"
 native="$root/build/native"
 win32="$root/build/win32"
 win64="$root/build/win64"
+linux="$root/build/linux"
 cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BENCHMARKS=ON >/dev/null
 cmake -S "$root" -B "$win32" -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-w64-mingw32.cmake" >/dev/null
 # The same configuration as scripts/test.sh gives it: the demo deployment.
 cmake -S "$root" -B "$win64" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_BENCHMARKS=ON \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" -DQV_DEPLOYMENT=demo >/dev/null
+cmake -S "$root" -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_GTK=ON -DQV_BENCHMARKS=ON \
+  -DQV_DEPLOYMENT=demo >/dev/null
 cmake --build "$native" -j "$jobs" --target png_bench tiling_bench >/dev/null
+cmake --build "$linux" -j "$jobs" --target quorvale_portal bare_webkit_window >/dev/null
 cmake --build "$win32" -j "$jobs" --target quorvale >/dev/null
 cmake --build "$win64" -j "$jobs" --target title_strip_bench purge_bench plain_browser qv_e2e_channel9 handoff_bench >/dev/null
 
@@ -35,6 +39,7 @@ out="$root/build/bench"
 mkdir -p "$out/figures"
 rm -f "$out"/figures/*.json "$out"/figures/*.raw
 export QV_ROOT="$root" QV_BENCH_NATIVE="$native" QV_BENCH_WIN32="$win32" QV_BENCH_WIN64="$win64" \
+  QV_BENCH_LINUX="$linux" \
   QV_BENCH_OUT="$out" QV_BENCH_QUICK="$quick"
 # A figure leaves the one-minute load average raised for the next one to
 # start on: wait (at most three minutes) until it is back under half the

@@ -1,7 +1,7 @@
 # Helpers of the figure scripts (sourced). Each script prints its figures as
 # JSON lines on stdout and exits non-zero only when something broke.
-# Environment from scripts/bench.sh: QV_ROOT, QV_BENCH_NATIVE, QV_BENCH_WIN32
-# and QV_BENCH_WIN64 (build directories), QV_BENCH_OUT (build/bench),
+# Environment from scripts/bench.sh: QV_ROOT, QV_BENCH_NATIVE, QV_BENCH_WIN32,
+# QV_BENCH_WIN64 and QV_BENCH_LINUX (build directories), QV_BENCH_OUT (build/bench),
 # QV_BENCH_QUICK (1 for tiny counts).
 
 # unmeasured NAME OP GOAL REASON   (OP "" and GOAL null for no goal)
