@@ -144,6 +144,33 @@ def wait_for(what, check, timeout=20.0):
         time.sleep(0.2)
 
 
+def start_tray():
+    """trayer, a notification area from Debian, along the screen's top left."""
+    tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "left", "--widthtype",
+                             "pixel", "--width", "60", "--height", "24", "--transparent",
+                             "false"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    wait_for("the tray", lambda: xdotool("search", "--pid", tray.pid, check=False))
+    time.sleep(0.5)
+    # Its own windows hold some children of their own before any icon comes.
+    tray.empty_children = tray_children(tray)
+    return tray
+
+
+def tray_icons(tray):
+    """How many icons the tray holds: the windows embedded in its own."""
+    return tray_children(tray) - tray.empty_children
+
+
+def tray_children(tray):
+    count = 0
+    for window in xdotool("search", "--pid", tray.pid, check=False).split():
+        tree = subprocess.run(["xwininfo", "-tree", "-id", window], capture_output=True,
+                              text=True).stdout
+        match = re.search(r"(\d+) child(?:ren)?[.:]", tree)
+        count = max(count, int(match.group(1)) if match else 0)
+    return count
+
+
 # ---------------------------------------------------------------- the portal
 
 class Portal:
@@ -360,16 +387,14 @@ class GameWindow(RealEngineCase):
         wait_for("the reload", lambda: len(self.portal.requests("GET", "/game.html?server=1")) == 2)
 
     def test_f9_goes_to_the_tray_and_back_in_place(self):
-        tray = subprocess.Popen(["trayer", "--edge", "top", "--align", "left", "--widthtype",
-                                 "pixel", "--width", "60", "--height", "24", "--transparent",
-                                 "false"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        tray = start_tray()
         self.addCleanup(tray.kill)
-        time.sleep(1.5)
+        self.assertEqual(tray_icons(tray), 0)
         before = geometry(self.window)
         key("F9")
         wait_for("the window hidden", lambda: not visible_windows(GAME_TITLE))
+        wait_for("the icon in the tray", lambda: tray_icons(tray) == 1)
         # The tray's first icon sits at its left end.
-        time.sleep(1.0)
         click(10, 12)
         wait_for("the window back", lambda: visible_windows(GAME_TITLE))
         self.assertEqual(geometry(self.game()), before)
@@ -461,6 +486,24 @@ class WaysOut(RealEngineCase):
         self.game()
         click(*self.game_point("GraphicControl11", 15, 15))
         self.check_exit()
+
+    def test_tray_menu_exit(self):
+        tray = start_tray()
+        self.addCleanup(tray.kill)
+        self.launch("server-1")
+        self.game()
+        click(*self.game_point("Panel2", 400, 300))
+        key("F9")
+        wait_for("the window hidden", lambda: not visible_windows(GAME_TITLE))
+        time.sleep(1.0)
+        # The icon's menu: 退出 first, then 打开.
+        click(10, 12, button=3)
+        time.sleep(0.8)
+        key("Down", "Return")
+        self.check_exit()
+        # The icon went with the program: the tray holds no window of it.
+        time.sleep(0.5)
+        self.assertEqual(tray_icons(tray), 0)
 
     def test_game_menu_exit(self):
         self.launch("server-1")
