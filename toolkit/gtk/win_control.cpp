@@ -69,11 +69,13 @@ class GtkWindowBridge {
     g_signal_connect(outer, "destroy", G_CALLBACK(&OnDestroy), &control);
     if (GTK_IS_LAYOUT(client)) {
       gtk_widget_add_events(client, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                        GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK);
+                                        GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK |
+                                        GDK_LEAVE_NOTIFY_MASK);
       g_signal_connect(client, "draw", G_CALLBACK(&OnDraw), &control);
       g_signal_connect(client, "button-press-event", G_CALLBACK(&OnButtonPress), &control);
       g_signal_connect(client, "button-release-event", G_CALLBACK(&OnButtonRelease), &control);
       g_signal_connect(client, "motion-notify-event", G_CALLBACK(&OnMotion), &control);
+      g_signal_connect(client, "enter-notify-event", G_CALLBACK(&OnEnter), &control);
       g_signal_connect(client, "leave-notify-event", G_CALLBACK(&OnLeave), &control);
       g_signal_connect(client, "size-allocate", G_CALLBACK(&OnSizeAllocate), &control);
     }
@@ -152,6 +154,20 @@ class GtkWindowBridge {
     return FALSE;
   }
 
+  // GDK gives a pointer that jumps onto the surface (one motion, as XTest
+  // and tablets send) to the window it left, and only the crossing to this
+  // one: the crossing is where the pointer now is.
+  static gboolean OnEnter(GtkWidget* /*widget*/, GdkEventCrossing* event, gpointer data) {
+    auto* control = static_cast<TWinControl*>(data);
+    PointerInput input;
+    input.kind = PointerInput::kMove;
+    input.shift = ShiftFromState(event->state);
+    input.x = static_cast<int>(event->x);
+    input.y = static_cast<int>(event->y);
+    CallGuarded(control, [&] { control->RoutePointer(input); });
+    return FALSE;
+  }
+
   static gboolean OnLeave(GtkWidget* /*widget*/, GdkEventCrossing* event, gpointer data) {
     // Crossing into a child widget is no leave of the control's own surface.
     if (event->detail == GDK_NOTIFY_INFERIOR) return FALSE;
@@ -162,8 +178,29 @@ class GtkWindowBridge {
     return FALSE;
   }
 
-  static void OnSizeAllocate(GtkWidget* /*widget*/, GdkRectangle* allocation, gpointer data) {
+  // GtkLayout gives a child at least the theme's minimum for its kind (an
+  // entry 34 pixels high); the layout's numbers are the controls' sizes.
+  static void GiveChildrenTheirSizes(GtkWidget* layout) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(layout));
+    for (GList* item = children; item != nullptr; item = item->next) {
+      auto* child = static_cast<GtkWidget*>(item->data);
+      const TWinControl* control = TWinControl::FromHandle(child);
+      if (control == nullptr || gtk_widget_get_visible(child) == FALSE) continue;
+      GtkAllocation given{};
+      gtk_widget_get_allocation(child, &given);
+      if (given.width == control->Width() && given.height == control->Height()) continue;
+      gint x = 0;
+      gint y = 0;
+      gtk_container_child_get(GTK_CONTAINER(layout), child, "x", &x, "y", &y, nullptr);
+      GtkAllocation own{x, y, std::max(1, control->Width()), std::max(1, control->Height())};
+      gtk_widget_size_allocate(child, &own);
+    }
+    g_list_free(children);
+  }
+
+  static void OnSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer data) {
     auto* control = static_cast<TWinControl*>(data);
+    GiveChildrenTheirSizes(widget);
     if (allocation->width == control->allocatedWidth_ &&
         allocation->height == control->allocatedHeight_) {
       return;
