@@ -178,36 +178,44 @@ class GtkWindowBridge {
     return FALSE;
   }
 
-  // GtkLayout gives a child at least the theme's minimum for its kind (an
-  // entry 34 pixels high); the layout's numbers are the controls' sizes.
-  static void GiveChildrenTheirSizes(GtkWidget* layout) {
+  // Each child, and theirs, as the controls say: GtkLayout gives a child at
+  // least the theme's minimum for its kind (an entry 34 pixels high), and
+  // what the controls change while an ancestor is being allocated (docking,
+  // a resize handler) is lost to GTK, which takes no new request from inside
+  // an allocation.
+  static void GiveChildrenTheirPlaces(GtkWidget* layout) {
     GList* children = gtk_container_get_children(GTK_CONTAINER(layout));
     for (GList* item = children; item != nullptr; item = item->next) {
       auto* child = static_cast<GtkWidget*>(item->data);
       const TWinControl* control = TWinControl::FromHandle(child);
       if (control == nullptr || gtk_widget_get_visible(child) == FALSE) continue;
-      GtkAllocation given{};
-      gtk_widget_get_allocation(child, &given);
-      if (given.width == control->Width() && given.height == control->Height()) continue;
       gint x = 0;
       gint y = 0;
       gtk_container_child_get(GTK_CONTAINER(layout), child, "x", &x, "y", &y, nullptr);
       GtkAllocation own{x, y, std::max(1, control->Width()), std::max(1, control->Height())};
-      gtk_widget_size_allocate(child, &own);
+      GtkAllocation given{};
+      gtk_widget_get_allocation(child, &given);
+      if (given.x != own.x || given.y != own.y || given.width != own.width ||
+          given.height != own.height) {
+        gtk_widget_get_preferred_size(child, nullptr, nullptr);  // measured before it is placed
+        gtk_widget_size_allocate(child, &own);
+      } else if (GTK_IS_LAYOUT(child)) {
+        // In place itself, but what it holds may have changed meanwhile.
+        GiveChildrenTheirPlaces(child);
+      }
     }
     g_list_free(children);
   }
 
   static void OnSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer data) {
     auto* control = static_cast<TWinControl*>(data);
-    GiveChildrenTheirSizes(widget);
-    if (allocation->width == control->allocatedWidth_ &&
-        allocation->height == control->allocatedHeight_) {
-      return;
+    if (allocation->width != control->allocatedWidth_ ||
+        allocation->height != control->allocatedHeight_) {
+      control->allocatedWidth_ = allocation->width;
+      control->allocatedHeight_ = allocation->height;
+      CallGuarded(control, [&] { control->ClientResized(); });
     }
-    control->allocatedWidth_ = allocation->width;
-    control->allocatedHeight_ = allocation->height;
-    CallGuarded(control, [&] { control->ClientResized(); });
+    GiveChildrenTheirPlaces(widget);
   }
 
   static gboolean OnFocusIn(GtkWidget* /*widget*/, GdkEventFocus* /*event*/, gpointer data) {
