@@ -4,6 +4,7 @@
 #include <X11/extensions/XTest.h>
 #include <gdk/gdkx.h>
 
+#include <functional>
 #include <vector>
 
 namespace tk::gtk::test_support {
@@ -55,14 +56,18 @@ void LeftClickAt(int x, int y) {
   ClickAt(x, y, kLeftButton);
 }
 
-void DoubleClickAt(int x, int y, unsigned button) {
+void DoubleClickAt(int x, int y, unsigned button, const std::function<void()>& between) {
   Display* display = XDisplay();
   XTestFakeMotionEvent(display, -1, x, y, CurrentTime);
+  Deliver(display);
   for (int i = 0; i < 2; ++i) {
     XTestFakeButtonEvent(display, button, True, CurrentTime);
+    Deliver(display);
+    between();
     XTestFakeButtonEvent(display, button, False, CurrentTime);
+    Deliver(display);
+    between();
   }
-  Deliver(display);
 }
 
 void TapKey(unsigned keysym, std::initializer_list<unsigned> modifiers) {

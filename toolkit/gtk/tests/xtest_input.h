@@ -4,6 +4,7 @@
 // stay out of them. Each call reaches the server before it returns; what the
 // program makes of it arrives through its main loop.
 
+#include <functional>
 #include <initializer_list>
 
 namespace tk::gtk::test_support {
@@ -22,8 +23,10 @@ void ReleaseButton(unsigned button);
 void LeftClickAt(int x, int y);
 // The same with any button.
 void ClickAt(int x, int y, unsigned button);
-// Two clicks in a row at one point, as quickly as a double click comes.
-void DoubleClickAt(int x, int y, unsigned button);
+// Two clicks in a row at one point, each press and release handled by
+// `between` (which runs the main loop) before the next, as a hand gives them
+// well within the double-click time.
+void DoubleClickAt(int x, int y, unsigned button, const std::function<void()>& between);
 
 // Presses the key of `keysym` (a GDK_KEY_ value, which is X's keysym) with
 // the modifier keys held, then releases them all, last pressed first.
