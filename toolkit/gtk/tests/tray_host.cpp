@@ -25,7 +25,7 @@ bool TraySelectionOwned() {
 TrayHost::TrayHost() {
   gchar* argv[] = {const_cast<gchar*>("trayer"),  const_cast<gchar*>("--edge"),
                    const_cast<gchar*>("top"),     const_cast<gchar*>("--align"),
-                   const_cast<gchar*>("right"),   const_cast<gchar*>("--widthtype"),
+                   const_cast<gchar*>("left"),    const_cast<gchar*>("--widthtype"),
                    const_cast<gchar*>("request"), const_cast<gchar*>("--height"),
                    const_cast<gchar*>("24"),      const_cast<gchar*>("--SetPartialStrut"),
                    const_cast<gchar*>("false"),   const_cast<gchar*>("--expand"),

@@ -1,7 +1,7 @@
 #pragma once
 // A real notification area for the window tests: trayer, an XEmbed system
 // tray, run on the test's display for as long as this lives. No window
-// manager runs there, so trayer places itself at the top right corner.
+// manager runs there, so trayer places itself at the top left corner.
 
 #include <glib.h>
 

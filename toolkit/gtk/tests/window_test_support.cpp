@@ -135,6 +135,21 @@ ScreenRect ServerRectOf(GtkWidget* toplevel) {
   return {x, y, static_cast<int>(width), static_cast<int>(height)};
 }
 
+void AskToClose(GtkWidget* toplevel) {
+  GdkDisplay* gdkDisplay = gdk_display_get_default();
+  Display* display = gdk_x11_display_get_xdisplay(gdkDisplay);
+  XEvent message{};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = gdk_x11_window_get_xid(gtk_widget_get_window(toplevel));
+  message.xclient.message_type = gdk_x11_get_xatom_by_name_for_display(gdkDisplay, "WM_PROTOCOLS");
+  message.xclient.format = 32;
+  message.xclient.data.l[0] =
+      static_cast<long>(gdk_x11_get_xatom_by_name_for_display(gdkDisplay, "WM_DELETE_WINDOW"));
+  message.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display, message.xclient.window, False, NoEventMask, &message);
+  XSync(display, False);
+}
+
 ScreenRect AllocationOnScreen(GtkWidget* widget) {
   GtkWidget* top = gtk_widget_get_toplevel(widget);
   int x = 0;

@@ -79,6 +79,10 @@ int ScreenMismatches(int x, int y, const Pixels& picture);
 // A top-level window's rectangle as the X server has it.
 ScreenRect ServerRectOf(GtkWidget* toplevel);
 
+// Asks a top-level window to close as a window manager's close button does:
+// the WM_DELETE_WINDOW message of the window's protocols.
+void AskToClose(GtkWidget* toplevel);
+
 // A widget's allocation in screen coordinates: where GTK draws it.
 ScreenRect AllocationOnScreen(GtkWidget* widget);
 // A widget's allocation in the coordinates of an ancestor's own surface.
