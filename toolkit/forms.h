@@ -115,6 +115,8 @@ class TForm : public TWinControl {
   int HitTest(int screenX, int screenY);
   // Shapes the window to its pixels that are not of the transparent colour.
   void ShapeByColourKey();
+  // The first control in tab order takes the focus GTK gave by place.
+  void FocusFirstStopOverGtksChoice();
 #endif
   std::vector<TWinControl*> TabStops() const;
   void FocusActiveControl();

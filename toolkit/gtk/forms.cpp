@@ -304,12 +304,31 @@ void TForm::SetVisible(bool visible) {
       gtk_window_set_transient_for(GTK_WINDOW(window), GTK_WINDOW(popupParent_->Handle()));
     }
     if (TransparentColor) ShapeByColourKey();
+    const bool focusChosen = ActiveControl() != nullptr;
     gtk_widget_show(window);
+    if (!focusChosen) FocusFirstStopOverGtksChoice();
     BoundsToWidget();
     BringToFront();
   } else {
     gtk_widget_hide(window);
   }
+}
+
+void TForm::FocusFirstStopOverGtksChoice() {
+  // GTK gives a window shown without a focus the first of its widgets by
+  // place on the screen; among the form's own controls the tab order
+  // decides. A widget of someone else's (a browser's page) keeps GTK's
+  // choice.
+  GtkWidget* chosen = gtk_window_get_focus(WindowOf(*this));
+  const std::vector<TWinControl*> stops = TabStops();
+  if (chosen == nullptr || stops.empty()) return;
+  const auto widgetOf = [](TWinControl* control) {
+    GtkWidget* widget = control->Handle();
+    return GTK_IS_SCROLLED_WINDOW(widget) ? gtk_bin_get_child(GTK_BIN(widget)) : widget;
+  };
+  const bool ours = std::any_of(stops.begin(), stops.end(),
+                                [&](TWinControl* stop) { return widgetOf(stop) == chosen; });
+  if (ours) gtk_window_set_focus(WindowOf(*this), widgetOf(stops.front()));
 }
 
 void TForm::ShapeByColourKey() {
