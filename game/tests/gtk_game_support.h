@@ -57,6 +57,7 @@ inline gt::ScreenRect RequiredMaximizedBounds() {
 
 // Shown, in front and with the keyboard.
 inline bool GameInFront() {
+  gt::StillTheme();
   Form2->Show();
   Form2->BringToFront();
   const bool shown = gt::PumpUntil([] {

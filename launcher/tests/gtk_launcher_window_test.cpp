@@ -57,6 +57,7 @@ std::string PicturePath(const std::string& file) {
 class LauncherWindow : public ::testing::Test {
  protected:
   void SetUp() override {
+    gt::StillTheme();
     Form1->Show();
     Form1->BringToFront();
     ASSERT_TRUE(gt::PumpUntil([] { return gtk_widget_get_mapped(Window()) != FALSE; }));

@@ -38,6 +38,11 @@ void PumpFor(int ms) {
   PumpUntil([] { return false; }, ms);
 }
 
+void StillTheme() {
+  g_object_set(gtk_settings_get_default(), "gtk-enable-animations", FALSE, "gtk-cursor-blink",
+               FALSE, nullptr);
+}
+
 void Settle() {
   // Quiet twice in a row, a little apart: what the server had sent has been
   // read and handled, and what handling it caused too. Bounded all the same.

@@ -38,6 +38,11 @@ bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 2000);
 // Runs the main loop for `ms`, handling whatever comes meanwhile.
 void PumpFor(int ms);
 
+// No animations and no blinking caret: the theme's transitions keep the main
+// loop busy for a while after every change, and each wait for it to fall
+// quiet long. What shows at rest is the same.
+void StillTheme();
+
 // Lets the server deliver what it has for us and runs the main loop until
 // nothing is left to handle.
 void Settle();
