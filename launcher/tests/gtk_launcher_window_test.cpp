@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -156,8 +157,9 @@ class Background {
     const int sx = clientX * picture_.width / kClientWidth;
     for (int y = clientY - 2; y <= clientY + 2; ++y) {
       for (int x = sx - 2; x <= sx + 2; ++x) {
-        if (x < 0 || y < 0 || x >= picture_.width || y >= picture_.height) return false;
-        if (picture_.AlphaAt(x, y) != alpha) return false;
+        const int px = std::clamp(x, 0, picture_.width - 1);
+        const int py = std::clamp(y, 0, picture_.height - 1);
+        if (picture_.AlphaAt(px, py) != alpha) return false;
       }
     }
     return true;
@@ -205,6 +207,10 @@ TEST_F(LauncherWindow, AClickOnAKeyedPixelReachesTheWindowBelowAndOnTheSolidPart
       {"the left picture", 100, 300, false},
       {"the picture below the browser", 700, 590, false},
       {"below the left picture", 300, 650, true},
+      // The right and bottom 2-pixel bands, which would size the window, lie
+      // on keyed pixels all along: no click reaches them, here or on Windows.
+      {"the right band", kClientWidth - 1, 300, true},
+      {"the bottom band", 500, kClientHeight - 2, true},
   };
   const gt::ScreenRect home = LauncherRect();
   // Below the launcher, covering it and a margin around it.
