@@ -87,9 +87,25 @@ endfunction()
 # display (it holds the desktop lock, and any other it names; in a session of
 # its own, whose display it has to itself, only those). With the scripted
 # engine the browsers are stand-ins a test can script.
+#
+# In the linux flavour the browsers are WebKit's, the one engine, which
+# qv_app_units already links; the document mode is none, as the program's;
+# the test runs in an X server of its own (DISPLAY), so it needs no lock.
 function(qv_add_form_test name)
   cmake_parse_arguments(T "" "CHANNEL;ENGINE;DOCUMENT_MODE;SESSION;RESOURCES" "SOURCES;LIBS;LOCKS"
                         ${ARGN})
+  if(QV_FLAVOUR STREQUAL "linux")
+    if(NOT T_RESOURCES)
+      set(T_RESOURCES qv_resources)
+    endif()
+    qv_variant_source(${name} ${T_CHANNEL} 0 variant_source)
+    qv_add_test(${name}
+      SOURCES ${T_SOURCES} ${variant_source} $<TARGET_OBJECTS:${T_RESOURCES}>
+      LIBS qv_app_units ${T_LIBS}
+      NO_GTEST_MAIN
+      DISPLAY)
+    return()
+  endif()
   if(NOT T_ENGINE)
     set(T_ENGINE scripted)
   endif()

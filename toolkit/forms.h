@@ -102,7 +102,6 @@ class TForm : public TWinControl {
   void WndProc(TMessage& message) override;
   void FocusEntered(TWinControl* control) override;
 #if !defined(_WIN32)
-  friend class GtkWindowBridge;
   void BoundsToWidget() override;
   bool PointerPressOnSurface(int screenX, int screenY, unsigned button, unsigned time,
                              bool doublePress) override;
@@ -116,14 +115,8 @@ class TForm : public TWinControl {
   int HitTest(int screenX, int screenY);
   // Shapes the window to its pixels that are not of the transparent colour.
   void ShapeByColourKey();
-  // A move drag starts once the held pointer has left its press's
-  // neighbourhood: a click, or the first press of a double click, moves
-  // nothing.
-  void ArmMoveDrag(int screenX, int screenY);
-  void FollowHeldPointer(int screenX, int screenY, bool held);
-  bool moveDragArmed_ = false;
-  int moveDragX_ = 0;
-  int moveDragY_ = 0;
+  // The first control in tab order takes the focus GTK gave by place.
+  void FocusFirstStopOverGtksChoice();
 #endif
   std::vector<TWinControl*> TabStops() const;
   void FocusActiveControl();

@@ -6,6 +6,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "toolkit/application.h"
 #include "toolkit/embedded_resources.h"
@@ -82,6 +83,52 @@ class RaisedFlag {
 bool IsButton(const TWinControl* control) {
   return dynamic_cast<const TButton*>(control) != nullptr;
 }
+
+// A move drag asked for by a press starts once the pointer has gone past
+// GTK's drag threshold with the left button held, as GTK's own title bars
+// do. The press that begins a double click so moves nothing: a drag already
+// under way would put the window back where it was when the button comes
+// up, after the double click's handler has sized and placed it anew.
+class PendingMoveDrag {
+ public:
+  static void Arm(GtkWindow* window, int rootX, int rootY) {
+    auto* pending = static_cast<PendingMoveDrag*>(g_object_get_data(G_OBJECT(window), kKey));
+    if (pending == nullptr) {
+      pending = new PendingMoveDrag;
+      g_object_set_data_full(G_OBJECT(window), kKey, pending,
+                             [](gpointer data) { delete static_cast<PendingMoveDrag*>(data); });
+      // The controls under the pointer let its motion go on to the window.
+      g_signal_connect(window, "motion-notify-event", G_CALLBACK(&Moved), pending);
+    }
+    pending->armed_ = true;
+    pending->x_ = rootX;
+    pending->y_ = rootY;
+  }
+
+ private:
+  static gboolean Moved(GtkWidget* window, GdkEventMotion* event, gpointer data) {
+    auto* pending = static_cast<PendingMoveDrag*>(data);
+    if (!pending->armed_) return FALSE;
+    if ((event->state & GDK_BUTTON1_MASK) == 0) {
+      pending->armed_ = false;  // released without a drag
+      return FALSE;
+    }
+    gint threshold = 8;
+    g_object_get(gtk_widget_get_settings(window), "gtk-dnd-drag-threshold", &threshold, nullptr);
+    const int dx = static_cast<int>(event->x_root) - pending->x_;
+    const int dy = static_cast<int>(event->y_root) - pending->y_;
+    if (std::abs(dx) <= threshold && std::abs(dy) <= threshold) return FALSE;
+    pending->armed_ = false;
+    gtk_window_begin_move_drag(GTK_WINDOW(window), GDK_BUTTON_PRIMARY, pending->x_, pending->y_,
+                               event->time);
+    return TRUE;
+  }
+
+  static constexpr char kKey[] = "tk.pending-move-drag";
+  bool armed_ = false;
+  int x_ = 0;
+  int y_ = 0;
+};
 
 }  // namespace
 
@@ -216,27 +263,7 @@ void TForm::BeginMoveDrag() {
   int x = 0;
   int y = 0;
   gdk_device_get_position(gdk_seat_get_pointer(seat), nullptr, &x, &y);
-  ArmMoveDrag(x, y);
-}
-
-void TForm::ArmMoveDrag(int screenX, int screenY) {
-  moveDragArmed_ = true;
-  moveDragX_ = screenX;
-  moveDragY_ = screenY;
-}
-
-void TForm::FollowHeldPointer(int screenX, int screenY, bool held) {
-  if (!moveDragArmed_) return;
-  if (!held) {
-    moveDragArmed_ = false;
-    return;
-  }
-  if (gtk_drag_check_threshold(Handle(), moveDragX_, moveDragY_, screenX, screenY) == FALSE) {
-    return;
-  }
-  moveDragArmed_ = false;
-  gtk_window_begin_move_drag(WindowOf(*this), GDK_BUTTON_PRIMARY, moveDragX_, moveDragY_,
-                             gtk_get_current_event_time());
+  PendingMoveDrag::Arm(WindowOf(*this), x, y);
 }
 
 int TForm::HitTest(int screenX, int screenY) {
@@ -251,7 +278,7 @@ bool TForm::PointerPressOnSurface(int screenX, int screenY, unsigned button, uns
   if (button != GDK_BUTTON_PRIMARY || doublePress) return false;
   const int hit = HitTest(screenX, screenY);
   if (hit == kHtCaption) {
-    ArmMoveDrag(screenX, screenY);
+    gtk_window_begin_move_drag(WindowOf(*this), static_cast<gint>(button), screenX, screenY, time);
     return true;
   }
   if (std::optional<GdkWindowEdge> edge = EdgeOf(hit)) {
@@ -283,12 +310,31 @@ void TForm::SetVisible(bool visible) {
       gtk_window_set_transient_for(GTK_WINDOW(window), GTK_WINDOW(popupParent_->Handle()));
     }
     if (TransparentColor) ShapeByColourKey();
+    const bool focusChosen = ActiveControl() != nullptr;
     gtk_widget_show(window);
+    if (!focusChosen) FocusFirstStopOverGtksChoice();
     BoundsToWidget();
     BringToFront();
   } else {
     gtk_widget_hide(window);
   }
+}
+
+void TForm::FocusFirstStopOverGtksChoice() {
+  // GTK gives a window shown without a focus the first of its widgets by
+  // place on the screen; among the form's own controls the tab order
+  // decides. A widget of someone else's (a browser's page) keeps GTK's
+  // choice.
+  GtkWidget* chosen = gtk_window_get_focus(WindowOf(*this));
+  const std::vector<TWinControl*> stops = TabStops();
+  if (chosen == nullptr || stops.empty()) return;
+  const auto widgetOf = [](TWinControl* control) {
+    GtkWidget* widget = control->Handle();
+    return GTK_IS_SCROLLED_WINDOW(widget) ? gtk_bin_get_child(GTK_BIN(widget)) : widget;
+  };
+  const bool ours = std::any_of(stops.begin(), stops.end(),
+                                [&](TWinControl* stop) { return widgetOf(stop) == chosen; });
+  if (ours) gtk_window_set_focus(WindowOf(*this), widgetOf(stops.front()));
 }
 
 void TForm::ShapeByColourKey() {

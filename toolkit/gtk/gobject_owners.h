@@ -67,8 +67,12 @@ class SignalConnection {
   }
   ~SignalConnection() { Disconnect(); }
 
+  // A widget destroyed meanwhile has had its handlers taken off already.
   void Disconnect() {
-    if (instance_ != nullptr && handler_ != 0) g_signal_handler_disconnect(instance_, handler_);
+    if (instance_ != nullptr && handler_ != 0 &&
+        g_signal_handler_is_connected(instance_, handler_) != FALSE) {
+      g_signal_handler_disconnect(instance_, handler_);
+    }
     instance_ = nullptr;
     handler_ = 0;
   }

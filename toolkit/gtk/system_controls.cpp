@@ -27,6 +27,17 @@ void DrawCaption(TCanvas& canvas, TFont& font, const std::wstring& text, const T
   canvas.TextOut(x, y, text);
 }
 
+// A check box of the layouts is 17 pixels high, the system's classic size:
+// the theme's padding above and below would leave its indicator less than
+// the indicator's own minimum.
+void WithoutVerticalPadding(GtkWidget* widget) {
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, "* { padding-top: 0; padding-bottom: 0; }", -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(widget), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);  // the style context holds it
+}
+
 GtkWidget* ListView(GtkWidget* scrolled) {
   return gtk_bin_get_child(GTK_BIN(scrolled));
 }
@@ -104,6 +115,7 @@ void TButton::CreateWnd() {
 void TCheckBox::CreateWnd() {
   GtkWidget* box = gtk_check_button_new_with_label(gtk::Utf8(Caption()).c_str());
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(box), checked_ ? TRUE : FALSE);
+  WithoutVerticalPadding(box);
   AttachWidget(box, box);
   BoundsToWidget();
 }

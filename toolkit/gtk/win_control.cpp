@@ -8,8 +8,6 @@
 
 #include "toolkit/exception.h"
 #include "toolkit/exception_boundary.h"
-#include "toolkit/form_tab_order.h"
-#include "toolkit/forms.h"
 #include "toolkit/graphic_control.h"
 #include "toolkit/gtk/widget_text.h"
 #include "toolkit/win_control.h"
@@ -71,11 +69,13 @@ class GtkWindowBridge {
     g_signal_connect(outer, "destroy", G_CALLBACK(&OnDestroy), &control);
     if (GTK_IS_LAYOUT(client)) {
       gtk_widget_add_events(client, GDK_BUTTON_PRESS_MASK | GDK_BUTTON_RELEASE_MASK |
-                                        GDK_POINTER_MOTION_MASK | GDK_LEAVE_NOTIFY_MASK);
+                                        GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK |
+                                        GDK_LEAVE_NOTIFY_MASK);
       g_signal_connect(client, "draw", G_CALLBACK(&OnDraw), &control);
       g_signal_connect(client, "button-press-event", G_CALLBACK(&OnButtonPress), &control);
       g_signal_connect(client, "button-release-event", G_CALLBACK(&OnButtonRelease), &control);
       g_signal_connect(client, "motion-notify-event", G_CALLBACK(&OnMotion), &control);
+      g_signal_connect(client, "enter-notify-event", G_CALLBACK(&OnEnter), &control);
       g_signal_connect(client, "leave-notify-event", G_CALLBACK(&OnLeave), &control);
       g_signal_connect(client, "size-allocate", G_CALLBACK(&OnSizeAllocate), &control);
     }
@@ -135,13 +135,7 @@ class GtkWindowBridge {
     input.x = static_cast<int>(event->x);
     input.y = static_cast<int>(event->y);
     input.anyHeld = OtherButtonsHeld(event->state, event->button);
-    CallGuarded(control, [&] {
-      if (TForm* form = FormOf(control)) {
-        form->FollowHeldPointer(static_cast<int>(event->x_root), static_cast<int>(event->y_root),
-                                false);
-      }
-      control->RoutePointer(input);
-    });
+    CallGuarded(control, [&] { control->RoutePointer(input); });
     return TRUE;
   }
 
@@ -153,14 +147,24 @@ class GtkWindowBridge {
     input.x = static_cast<int>(event->x);
     input.y = static_cast<int>(event->y);
     CallGuarded(control, [&] {
-      if (TForm* form = FormOf(control)) {
-        form->FollowHeldPointer(static_cast<int>(event->x_root), static_cast<int>(event->y_root),
-                                (event->state & GDK_BUTTON1_MASK) != 0);
-      }
       control->PointerMoveOnSurface(static_cast<int>(event->x_root),
                                     static_cast<int>(event->y_root));
       control->RoutePointer(input);
     });
+    return FALSE;
+  }
+
+  // GDK gives a pointer that jumps onto the surface (one motion, as XTest
+  // and tablets send) to the window it left, and only the crossing to this
+  // one: the crossing is where the pointer now is.
+  static gboolean OnEnter(GtkWidget* /*widget*/, GdkEventCrossing* event, gpointer data) {
+    auto* control = static_cast<TWinControl*>(data);
+    PointerInput input;
+    input.kind = PointerInput::kMove;
+    input.shift = ShiftFromState(event->state);
+    input.x = static_cast<int>(event->x);
+    input.y = static_cast<int>(event->y);
+    CallGuarded(control, [&] { control->RoutePointer(input); });
     return FALSE;
   }
 
@@ -174,15 +178,44 @@ class GtkWindowBridge {
     return FALSE;
   }
 
-  static void OnSizeAllocate(GtkWidget* /*widget*/, GdkRectangle* allocation, gpointer data) {
-    auto* control = static_cast<TWinControl*>(data);
-    if (allocation->width == control->allocatedWidth_ &&
-        allocation->height == control->allocatedHeight_) {
-      return;
+  // Each child, and theirs, as the controls say: GtkLayout gives a child at
+  // least the theme's minimum for its kind (an entry 34 pixels high), and
+  // what the controls change while an ancestor is being allocated (docking,
+  // a resize handler) is lost to GTK, which takes no new request from inside
+  // an allocation.
+  static void GiveChildrenTheirPlaces(GtkWidget* layout) {
+    GList* children = gtk_container_get_children(GTK_CONTAINER(layout));
+    for (GList* item = children; item != nullptr; item = item->next) {
+      auto* child = static_cast<GtkWidget*>(item->data);
+      const TWinControl* control = TWinControl::FromHandle(child);
+      if (control == nullptr || gtk_widget_get_visible(child) == FALSE) continue;
+      gint x = 0;
+      gint y = 0;
+      gtk_container_child_get(GTK_CONTAINER(layout), child, "x", &x, "y", &y, nullptr);
+      GtkAllocation own{x, y, std::max(1, control->Width()), std::max(1, control->Height())};
+      GtkAllocation given{};
+      gtk_widget_get_allocation(child, &given);
+      if (given.x != own.x || given.y != own.y || given.width != own.width ||
+          given.height != own.height) {
+        gtk_widget_get_preferred_size(child, nullptr, nullptr);  // measured before it is placed
+        gtk_widget_size_allocate(child, &own);
+      } else if (GTK_IS_LAYOUT(child)) {
+        // In place itself, but what it holds may have changed meanwhile.
+        GiveChildrenTheirPlaces(child);
+      }
     }
-    control->allocatedWidth_ = allocation->width;
-    control->allocatedHeight_ = allocation->height;
-    CallGuarded(control, [&] { control->ClientResized(); });
+    g_list_free(children);
+  }
+
+  static void OnSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer data) {
+    auto* control = static_cast<TWinControl*>(data);
+    if (allocation->width != control->allocatedWidth_ ||
+        allocation->height != control->allocatedHeight_) {
+      control->allocatedWidth_ = allocation->width;
+      control->allocatedHeight_ = allocation->height;
+      CallGuarded(control, [&] { control->ClientResized(); });
+    }
+    GiveChildrenTheirPlaces(widget);
   }
 
   static gboolean OnFocusIn(GtkWidget* /*widget*/, GdkEventFocus* /*event*/, gpointer data) {
