@@ -121,8 +121,10 @@ BmpImage DecodeBmp(std::span<const uint8_t> bytes) {
         out[1] = in[x * 3 + 1];
         out[2] = in[x * 3 + 2];
       } else {
-        const uint32_t pixel = bpp == 16 ? ReadU16({in, sourceStride}, static_cast<size_t>(x) * 2)
-                                         : ReadU32({in, sourceStride}, static_cast<size_t>(x) * 4);
+        // A row is at most 16384 pixels of four bytes: its length fits a size_t.
+        const std::span<const uint8_t> row(in, static_cast<size_t>(sourceStride));
+        const uint32_t pixel = bpp == 16 ? ReadU16(row, static_cast<size_t>(x) * 2)
+                                         : ReadU32(row, static_cast<size_t>(x) * 4);
         out[0] = Channel(pixel, masks[2]);
         out[1] = Channel(pixel, masks[1]);
         out[2] = Channel(pixel, masks[0]);
