@@ -92,18 +92,22 @@ endfunction()
 # qv_app_units already links; the document mode is none, as the program's;
 # the test runs in an X server of its own (DISPLAY), so it needs no lock.
 function(qv_add_form_test name)
-  cmake_parse_arguments(T "" "CHANNEL;ENGINE;DOCUMENT_MODE;SESSION;RESOURCES" "SOURCES;LIBS;LOCKS"
+  cmake_parse_arguments(T "BUS" "CHANNEL;ENGINE;DOCUMENT_MODE;SESSION;RESOURCES" "SOURCES;LIBS;LOCKS"
                         ${ARGN})
   if(QV_FLAVOUR STREQUAL "linux")
     if(NOT T_RESOURCES)
       set(T_RESOURCES qv_resources)
+    endif()
+    set(bus "")
+    if(T_BUS)
+      set(bus BUS)
     endif()
     qv_variant_source(${name} ${T_CHANNEL} 0 variant_source)
     qv_add_test(${name}
       SOURCES ${T_SOURCES} ${variant_source} $<TARGET_OBJECTS:${T_RESOURCES}>
       LIBS qv_app_units ${T_LIBS}
       NO_GTEST_MAIN
-      DISPLAY)
+      DISPLAY ${bus})
     return()
   endif()
   if(NOT T_ENGINE)

@@ -106,11 +106,12 @@ endif()
 # DISPLAY (linux): the test opens windows; it runs in an X server of its own
 # (xvfb-run picks a free display), so such tests need no lock on each other.
 # PLATFORM (linux): a test of this platform's own code that opens no window.
+# BUS (linux, with DISPLAY): the test gets a D-Bus session bus of its own.
 function(qv_add_test name)
   if(QV_FLAVOUR STREQUAL "fuzz")
     return()
   endif()
-  cmake_parse_arguments(T "NO_GTEST_MAIN;DISPLAY;PLATFORM" "SESSION" "SOURCES;LIBS;ARGS;LOCKS;LABELS"
+  cmake_parse_arguments(T "NO_GTEST_MAIN;DISPLAY;PLATFORM;BUS" "SESSION" "SOURCES;LIBS;ARGS;LOCKS;LABELS"
                         ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_NO_GTEST_MAIN)
@@ -128,7 +129,11 @@ function(qv_add_test name)
       return()
     endif()
     if(T_DISPLAY)
-      add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp"
+      set(bus "")
+      if(T_BUS)
+        set(bus dbus-run-session --)
+      endif()
+      add_test(NAME ${name} COMMAND ${bus} xvfb-run -a -s "-screen 0 1920x1080x24 -nolisten tcp"
                                     $<TARGET_FILE:${name}> ${T_ARGS})
     else()
       add_test(NAME ${name} COMMAND ${name} ${T_ARGS})

@@ -14,6 +14,7 @@ packages=(
   nsis zip unzip p7zip-full
   osslsigncode openssl libengine-pkcs11-openssl softhsm2 opensc
   pkg-config libgtk-3-dev libwebkit2gtk-4.1-dev libxtst-dev xdotool trayer
+  libdbusmenu-glib-dev haskell-gtk-sni-tray-utils dbus
   dpkg-dev lintian desktop-file-utils
 )
 

@@ -11,10 +11,6 @@
 
 namespace tk {
 
-TTrayIcon::~TTrayIcon() {
-  RemoveIcon();
-}
-
 void TTrayIcon::EnteredDestroyingState() {
   RemoveIcon();
 }

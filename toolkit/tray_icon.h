@@ -65,6 +65,8 @@ class TTrayIcon : public TComponent {
   // held through untyped pointers to keep GTK's headers out of this one).
   void* statusIcon_ = nullptr;
   void* pixbuf_ = nullptr;
+  // The StatusNotifierItem while it is shown, where the desktop hosts them.
+  void* notifierItem_ = nullptr;
 #endif
 };
 

@@ -1,10 +1,12 @@
-// The tray icon on GTK: a status icon in the desktop's notification area
-// (the XEmbed system tray, which trayer and most X11 panels host).
+// The tray icon on GTK: a StatusNotifierItem where the desktop's
+// notification area hosts them, else a status icon in the XEmbed system tray
+// (which trayer and most X11 panels host).
 #include <gtk/gtk.h>
 
 #include "toolkit/embedded_resources.h"
 #include "toolkit/exception.h"
 #include "toolkit/exception_boundary.h"
+#include "toolkit/gtk/status_notifier_item.h"
 #include "toolkit/gtk/widget_text.h"
 #include "toolkit/menus.h"
 #include "toolkit/tray_icon.h"
@@ -35,6 +37,11 @@ GdkPixbuf* PixbufFromIcon(const EmbeddedResource& icon) {
 
 TTrayIcon::TTrayIcon(TComponent* owner) : TComponent(owner) {}
 
+TTrayIcon::~TTrayIcon() {
+  RemoveIcon();
+  if (pixbuf_ != nullptr) g_object_unref(pixbuf_);
+}
+
 void TTrayIcon::LoadIcon(const std::wstring& resourceName) {
   const EmbeddedResource* icon = FindEmbeddedResource(resourceName, ResourceKind::kIcon);
   GdkPixbuf* pixbuf = icon != nullptr ? PixbufFromIcon(*icon) : nullptr;
@@ -49,6 +56,27 @@ void TTrayIcon::LoadIcon(const std::wstring& resourceName) {
 }
 
 void TTrayIcon::AddIcon() {
+  if (gtk::StatusNotifierItem::WatcherPresent()) {
+    gtk::StatusNotifierItem::Handlers handlers;
+    handlers.activate = [this] { CallGuarded(this, [this] { OnClick(this); }); };
+    handlers.contextMenu = [this](int x, int y) {
+      if (PopupMenu != nullptr) CallGuarded(this, [this, x, y] { PopupMenu->Popup(x, y); });
+    };
+    // The menu as it stands now, for hosts that draw it themselves.
+    std::vector<TMenuItem*> shown;
+    if (PopupMenu != nullptr) {
+      for (TMenuItem* item : PopupMenu->Items()) {
+        if (item->Visible) shown.push_back(item);
+      }
+    }
+    for (TMenuItem* item : shown) handlers.menuItems.push_back(gtk::Utf8(item->Caption));
+    handlers.menuItemChosen = [this, shown](std::size_t index) {
+      if (index < shown.size()) CallGuarded(this, [&] { shown[index]->Click(); });
+    };
+    notifierItem_ = new gtk::StatusNotifierItem(gtk::Utf8(Hint), static_cast<GdkPixbuf*>(pixbuf_),
+                                                std::move(handlers));
+    return;
+  }
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
   GtkStatusIcon* icon = pixbuf_ != nullptr
                             ? gtk_status_icon_new_from_pixbuf(static_cast<GdkPixbuf*>(pixbuf_))
@@ -75,6 +103,8 @@ void TTrayIcon::AddIcon() {
 }
 
 void TTrayIcon::RemoveIcon() {
+  delete static_cast<gtk::StatusNotifierItem*>(notifierItem_);
+  notifierItem_ = nullptr;
   if (statusIcon_ == nullptr) return;
   auto* icon = static_cast<GtkStatusIcon*>(statusIcon_);
   statusIcon_ = nullptr;

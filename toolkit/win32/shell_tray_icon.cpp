@@ -20,6 +20,10 @@ TTrayIcon::TTrayIcon(TComponent* owner) : TComponent(owner) {
   taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
 }
 
+TTrayIcon::~TTrayIcon() {
+  RemoveIcon();
+}
+
 HWND TTrayIcon::CallbackWindow() {
   if (!window_) {
     window_ = std::make_unique<HiddenWindow>(

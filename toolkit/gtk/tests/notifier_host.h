@@ -1,0 +1,37 @@
+#pragma once
+// A real StatusNotifierItem host for the window tests: Debian's standalone
+// tray (gtk-sni-tray-standalone), with the watcher it brings, on the test's
+// session bus, as a bar along the screen's top left.
+
+#include <gtk/gtk.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "toolkit/gtk/tests/window_test_support.h"
+
+namespace tk::gtk::test_support {
+
+class NotifierHost {
+ public:
+  // Starts the tray and waits, a few seconds at most, until its watcher is
+  // on the bus; Ready() tells whether it came.
+  NotifierHost();
+  ~NotifierHost();
+  NotifierHost(const NotifierHost&) = delete;
+  NotifierHost& operator=(const NotifierHost&) = delete;
+
+  bool Ready() const { return ready_; }
+  // The items the watcher holds, by their bus names (and paths, as hosts
+  // write them).
+  std::vector<std::string> Items() const;
+  // The bar's window on the screen, once it shows.
+  std::optional<ScreenRect> Bar() const;
+
+ private:
+  GPid pid_ = 0;
+  bool ready_ = false;
+};
+
+}  // namespace tk::gtk::test_support
