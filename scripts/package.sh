@@ -21,7 +21,9 @@
 # Also read: QV_JOBS (parallel build jobs, default: all cores),
 # QV_TOOLCHAIN_FILE, QV_MAKENSIS, QV_PACKAGE_BUILD_ROOT (where the
 # build folders go), QV_PACKAGE_FLAVOURS (which packages: "win32 linux", the
-# default, or one of them).
+# default, or one of them), QV_PACKAGE_LINUX_BUILD (an existing linux build
+# folder to configure for the deployment and pack from, in place of a folder
+# of the package build's own; for one deployment only).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${QV_PACKAGES_DIR:-$root/build/packages}"
@@ -59,6 +61,8 @@ for name in "${deployments[@]}"; do
 done
 
 read -ra flavours <<<"${QV_PACKAGE_FLAVOURS:-win32 linux}"
+[[ -z "${QV_PACKAGE_LINUX_BUILD:-}" || ${#deployments[@]} -le 1 ]] ||
+  fail "QV_PACKAGE_LINUX_BUILD serves one deployment, not ${#deployments[@]}"
 win32=false
 linux=false
 for flavour in "${flavours[@]}"; do
@@ -210,7 +214,7 @@ for name in "${deployments[@]}"; do
   fi
 
   if $linux; then
-    build="$build_root/linux-package-$name"
+    build="${QV_PACKAGE_LINUX_BUILD:-$build_root/linux-package-$name}"
     build_program "the linux build of deployment '$name'" "$build" linux -DQV_GTK=ON \
       -DQV_DEPLOYMENT="$name"
     echo "== $name: packing the Debian package"

@@ -117,9 +117,10 @@ BmpImage DecodeBmp(std::span<const uint8_t> bytes) {
         out[1] = entry[1];
         out[2] = entry[2];
       } else if (bpp == 24) {
-        out[0] = in[x * 3];
-        out[1] = in[x * 3 + 1];
-        out[2] = in[x * 3 + 2];
+        const uint8_t* source = in + static_cast<ptrdiff_t>(x) * 3;
+        out[0] = source[0];
+        out[1] = source[1];
+        out[2] = source[2];
       } else {
         // A row is at most 16384 pixels of four bytes: its length fits a size_t.
         const std::span<const uint8_t> row(in, static_cast<size_t>(sourceStride));

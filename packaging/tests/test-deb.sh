@@ -234,7 +234,10 @@ EOF
 # program only: the stand-in has no build for it to make.
 if [[ -f "$real" ]]; then
   echo "== scripts/package.sh's linux package of the $deployment deployment"
-  if ! QV_PACKAGE_FLAVOURS=linux QV_PACKAGES_DIR="$tmp/packages" "$root/scripts/package.sh" "$deployment" \
+  # It packs from build/linux itself, configured the same way: no second
+  # build of the program.
+  if ! QV_PACKAGE_LINUX_BUILD="$root/build/linux" QV_PACKAGE_FLAVOURS=linux \
+    QV_PACKAGES_DIR="$tmp/packages" "$root/scripts/package.sh" "$deployment" \
     >"$tmp/package.log" 2>&1; then
     bad "scripts/package.sh failed: $(tail -n 1 "$tmp/package.log")"
   else

@@ -83,6 +83,7 @@ void TEdit::CreateWnd() {
   GtkWidget* entry = gtk_entry_new();
   gtk_entry_set_width_chars(GTK_ENTRY(entry), 1);
   AttachWidget(entry, entry);
+  UpdateFont();
   gtk::SetWidgetText(entry, Caption());
   g_signal_connect(entry, "changed", G_CALLBACK(+[](GtkEditable*, gpointer data) {
                      auto* edit = static_cast<TEdit*>(data);
@@ -102,6 +103,7 @@ std::wstring TEdit::Text() const {
 void TButton::CreateWnd() {
   GtkWidget* button = gtk_button_new_with_label(gtk::Utf8(Caption()).c_str());
   AttachWidget(button, button);
+  UpdateFont();
   g_signal_connect(button, "clicked", G_CALLBACK(+[](GtkButton*, gpointer data) {
                      auto* self = static_cast<TButton*>(data);
                      CallGuarded(self, [self] { self->Click(); });
@@ -117,6 +119,7 @@ void TCheckBox::CreateWnd() {
   gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(box), checked_ ? TRUE : FALSE);
   WithoutVerticalPadding(box);
   AttachWidget(box, box);
+  UpdateFont();
   BoundsToWidget();
 }
 
@@ -147,6 +150,7 @@ void TListBox::CreateWnd() {
   gtk_container_add(GTK_CONTAINER(scrolled), view);
   gtk_widget_show(view);
   AttachWidget(scrolled, scrolled);
+  UpdateFont();
   BoundsToWidget();
 }
 

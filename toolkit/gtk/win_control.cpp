@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <algorithm>
+#include <string>
 
 #include "toolkit/exception.h"
 #include "toolkit/exception_boundary.h"
@@ -305,7 +306,27 @@ void TWinControl::DestroyWnd() {
   gtk_widget_destroy(widget);
 }
 
-void TWinControl::UpdateFont() {}
+void TWinControl::UpdateFont() {
+  // GTK's own controls draw their text themselves: they are given the
+  // control's font through a style of their own. The toolkit's surfaces draw
+  // theirs with the font as they paint.
+  if (handle_ == nullptr || GTK_IS_LAYOUT(handle_)) return;
+  const int pixels = Font().Height < 0 ? -Font().Height : Font().Height;
+  const std::string css = "* { font-family: \"Noto Sans CJK SC\", \"" + gtk::Utf8(Font().Name) +
+                          "\", sans-serif; font-size: " + std::to_string(pixels > 0 ? pixels : 11) +
+                          "px; font-weight: " + (Font().Bold ? "bold" : "normal") + "; }";
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, css.c_str(), -1, nullptr);
+  GtkStyleContext* style = gtk_widget_get_style_context(handle_);
+  constexpr char kKey[] = "tk.font-style";
+  if (auto* previous = static_cast<GtkStyleProvider*>(g_object_get_data(G_OBJECT(handle_), kKey))) {
+    gtk_style_context_remove_provider(style, previous);
+  }
+  gtk_style_context_add_provider(style, GTK_STYLE_PROVIDER(provider),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  // The widget keeps the provider for as long as it lives.
+  g_object_set_data_full(G_OBJECT(handle_), kKey, provider, g_object_unref);
+}
 
 void TWinControl::DefaultHandler(TMessage& /*message*/) {}
 

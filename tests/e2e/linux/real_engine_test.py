@@ -180,11 +180,16 @@ class Portal:
         self.process = subprocess.Popen(
             [sys.executable, ARGS.portal, "--port", str(ARGS.port), "--log", self.log,
              "--ready", ready], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for("the portal", lambda: os.path.exists(ready), 10)
+        try:
+            wait_for("the portal", lambda: os.path.exists(ready), 10)
+        except AssertionError:
+            self.stop()
+            raise
 
     def stop(self):
-        self.process.terminate()
-        self.process.wait(10)
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(10)
 
     def lines(self):
         with open(self.log, encoding="utf-8") as f:
@@ -259,15 +264,14 @@ class RealEngineCase(unittest.TestCase):
         cls.dialog_layout = read_layout(os.path.join(ARGS.layouts, "Form3.layout"))
 
     def setUp(self):
+        # Each part is stopped on the way out, also when a later one fails
+        # to start.
         self.folder = tempfile.mkdtemp(prefix="qv-e2e-")
+        self.addCleanup(shutil.rmtree, self.folder, ignore_errors=True)
         self.portal = Portal(self.folder)
+        self.addCleanup(self.portal.stop)
         self.program = Program(self.folder)
-        self.addCleanup(self.cleanup)
-
-    def cleanup(self):
-        self.program.kill()
-        self.portal.stop()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        self.addCleanup(self.program.kill)
 
     # --- the launcher
 
