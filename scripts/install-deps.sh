@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64 mingw-w64-tools
   libz-mingw-w64-dev zlib1g-dev googletest
   libpng-dev valgrind
-  wine wine64 xvfb xauth x11-apps imagemagick
+  wine wine64 xvfb xauth x11-apps x11-utils imagemagick
   clang-format clang-tidy fonts-noto-cjk python3
   clang-14 libclang-rt-14-dev
   nsis zip unzip p7zip-full

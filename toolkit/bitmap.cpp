@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "toolkit/bmp_fields.h"
 #include "toolkit/exception.h"
 #include "toolkit/fault_points.h"
 #include "toolkit/number_text.h"
@@ -19,19 +20,6 @@ constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiRle8 = 1;
 constexpr uint32_t kBiRle4 = 2;
 constexpr uint32_t kBiBitfields = 3;
-
-uint16_t ReadU16(std::span<const uint8_t> b, size_t at) {
-  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-uint32_t ReadU32(std::span<const uint8_t> b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-         (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-
-[[noreturn]] void Damaged(const std::wstring& why) {
-  throw Exception(L"Bitmap data is damaged: " + why);
-}
 
 BITMAPINFO TopDown24(int width, int height) {
   BITMAPINFO info{};
@@ -70,27 +58,27 @@ BmpLayout CheckBmp(std::span<const uint8_t> bytes) {
   if (bytes.size() < kFileHeader + 4 || bytes[0] != 'B' || bytes[1] != 'M') {
     throw Exception(L"Bitmap data is not a BMP file");
   }
-  const uint32_t offBits = ReadU32(bytes, 10);
-  const uint32_t headerSize = ReadU32(bytes, kFileHeader);
+  const uint32_t offBits = ReadBmpU32(bytes, 10);
+  const uint32_t headerSize = ReadBmpU32(bytes, kFileHeader);
   if (headerSize < sizeof(BITMAPINFOHEADER) || headerSize > 1024) {
-    Damaged(L"unsupported header of " + DecimalText(headerSize) + L" bytes");
+    ThrowDamagedBmp(L"unsupported header of " + DecimalText(headerSize) + L" bytes");
   }
-  if (kFileHeader + headerSize > bytes.size()) Damaged(L"the header is cut off");
-  const auto width = static_cast<int32_t>(ReadU32(bytes, 18));
-  const auto height = static_cast<int32_t>(ReadU32(bytes, 22));
-  const uint16_t planes = ReadU16(bytes, 26);
-  const uint16_t bpp = ReadU16(bytes, 28);
-  const uint32_t compression = ReadU32(bytes, 30);
-  const uint32_t sizeImage = ReadU32(bytes, 34);
-  const uint32_t colorsUsed = ReadU32(bytes, 46);
+  if (kFileHeader + headerSize > bytes.size()) ThrowDamagedBmp(L"the header is cut off");
+  const auto width = static_cast<int32_t>(ReadBmpU32(bytes, 18));
+  const auto height = static_cast<int32_t>(ReadBmpU32(bytes, 22));
+  const uint16_t planes = ReadBmpU16(bytes, 26);
+  const uint16_t bpp = ReadBmpU16(bytes, 28);
+  const uint32_t compression = ReadBmpU32(bytes, 30);
+  const uint32_t sizeImage = ReadBmpU32(bytes, 34);
+  const uint32_t colorsUsed = ReadBmpU32(bytes, 46);
 
-  if (width <= 0 || height == 0 || height == INT32_MIN) Damaged(L"no picture size");
+  if (width <= 0 || height == 0 || height == INT32_MIN) ThrowDamagedBmp(L"no picture size");
   const int32_t rows = height < 0 ? -height : height;
   if (width > kMaxBitmapDimension || rows > kMaxBitmapDimension) {
     throw Exception(L"Bitmap size " + DecimalText(width) + L" x " + DecimalText(rows) +
                     L" is not supported");
   }
-  if (planes != 1) Damaged(L"plane count " + DecimalText(planes));
+  if (planes != 1) ThrowDamagedBmp(L"plane count " + DecimalText(planes));
   bool formatOk = false;
   switch (compression) {
     case kBiRgb:
@@ -109,32 +97,32 @@ BmpLayout CheckBmp(std::span<const uint8_t> bytes) {
       break;
   }
   if (!formatOk) {
-    Damaged(L"unsupported format (" + DecimalText(bpp) + L" bits, compression " +
-            DecimalText(compression) + L")");
+    ThrowDamagedBmp(L"unsupported format (" + DecimalText(bpp) + L" bits, compression " +
+                    DecimalText(compression) + L")");
   }
 
   uint64_t tableBytes = 0;
   if (bpp <= 8) {
     const uint64_t maxColors = uint64_t{1} << bpp;
-    if (colorsUsed > maxColors) Damaged(L"colour table too long");
+    if (colorsUsed > maxColors) ThrowDamagedBmp(L"colour table too long");
     tableBytes = (colorsUsed != 0 ? colorsUsed : maxColors) * 4;
   } else if (compression == kBiBitfields && headerSize == sizeof(BITMAPINFOHEADER)) {
     tableBytes = 12;  // the three masks follow the short header
   }
   const uint64_t infoBytes = headerSize + tableBytes;
-  if (kFileHeader + infoBytes > bytes.size()) Damaged(L"the colour table is cut off");
+  if (kFileHeader + infoBytes > bytes.size()) ThrowDamagedBmp(L"the colour table is cut off");
   if (offBits < kFileHeader + headerSize || offBits >= bytes.size()) {
-    Damaged(L"pixel data outside the file");
+    ThrowDamagedBmp(L"pixel data outside the file");
   }
   uint64_t pixelBytes = 0;
   if (compression == kBiRle8 || compression == kBiRle4) {
-    if (sizeImage == 0) Damaged(L"compressed data without a size");
+    if (sizeImage == 0) ThrowDamagedBmp(L"compressed data without a size");
     pixelBytes = sizeImage;
   } else {
     pixelBytes = ((uint64_t{static_cast<uint32_t>(width)} * bpp + 31) / 32) * 4 *
                  static_cast<uint64_t>(rows);
   }
-  if (offBits + pixelBytes > bytes.size()) Damaged(L"the pixel data is cut off");
+  if (offBits + pixelBytes > bytes.size()) ThrowDamagedBmp(L"the pixel data is cut off");
 
   BmpLayout layout;
   layout.info.resize((infoBytes + 3) / 4);
@@ -212,7 +200,7 @@ void TBitmap::LoadFromBmpBytes(std::span<const uint8_t> bytes) {
   const auto* info = reinterpret_cast<const BITMAPINFO*>(layout.info.data());
   if (SetDIBits(dc.Get(), section.Get(), 0, static_cast<UINT>(layout.height),
                 bytes.data() + layout.bitsOffset, info, DIB_RGB_COLORS) == 0) {
-    Damaged(L"the pixel data cannot be decoded");
+    ThrowDamagedBmp(L"the pixel data cannot be decoded");
   }
   GdiFlush();
   Adopt(std::move(section), bits, layout.width, layout.height);

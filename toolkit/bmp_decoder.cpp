@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "toolkit/bmp_fields.h"
 #include "toolkit/exception.h"
 #include "toolkit/number_text.h"
 #include "toolkit/pixels.h"
@@ -16,19 +17,6 @@ constexpr int32_t kMaxDimension = 16384;
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
 
-uint16_t ReadU16(std::span<const uint8_t> b, size_t at) {
-  return static_cast<uint16_t>(b[at] | (b[at + 1] << 8));
-}
-
-uint32_t ReadU32(std::span<const uint8_t> b, size_t at) {
-  return static_cast<uint32_t>(b[at]) | (static_cast<uint32_t>(b[at + 1]) << 8) |
-         (static_cast<uint32_t>(b[at + 2]) << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
-}
-
-[[noreturn]] void Damaged(const std::wstring& why) {
-  throw Exception(L"Bitmap data is damaged: " + why);
-}
-
 // One channel of a bit-field pixel, scaled to eight bits.
 uint8_t Channel(uint32_t pixel, uint32_t mask) {
   if (mask == 0) return 0;
@@ -41,22 +29,26 @@ uint8_t Channel(uint32_t pixel, uint32_t mask) {
 
 }  // namespace
 
+void ThrowDamagedBmp(const std::wstring& why) {
+  throw Exception(L"Bitmap data is damaged: " + why);
+}
+
 BmpImage DecodeBmp(std::span<const uint8_t> bytes) {
   if (bytes.size() < kFileHeader + 4 || bytes[0] != 'B' || bytes[1] != 'M') {
     throw Exception(L"Bitmap data is not a BMP file");
   }
-  const uint32_t offBits = ReadU32(bytes, 10);
-  const uint32_t headerSize = ReadU32(bytes, kFileHeader);
+  const uint32_t offBits = ReadBmpU32(bytes, 10);
+  const uint32_t headerSize = ReadBmpU32(bytes, kFileHeader);
   if (headerSize < kInfoHeader || headerSize > 1024) {
-    Damaged(L"unsupported header of " + DecimalText(headerSize) + L" bytes");
+    ThrowDamagedBmp(L"unsupported header of " + DecimalText(headerSize) + L" bytes");
   }
-  if (kFileHeader + headerSize > bytes.size()) Damaged(L"the header is cut off");
-  const auto width = static_cast<int32_t>(ReadU32(bytes, 18));
-  const auto height = static_cast<int32_t>(ReadU32(bytes, 22));
-  const uint16_t bpp = ReadU16(bytes, 28);
-  const uint32_t compression = ReadU32(bytes, 30);
-  const uint32_t colorsUsed = ReadU32(bytes, 46);
-  if (width <= 0 || height == 0 || height == INT32_MIN) Damaged(L"no picture size");
+  if (kFileHeader + headerSize > bytes.size()) ThrowDamagedBmp(L"the header is cut off");
+  const auto width = static_cast<int32_t>(ReadBmpU32(bytes, 18));
+  const auto height = static_cast<int32_t>(ReadBmpU32(bytes, 22));
+  const uint16_t bpp = ReadBmpU16(bytes, 28);
+  const uint32_t compression = ReadBmpU32(bytes, 30);
+  const uint32_t colorsUsed = ReadBmpU32(bytes, 46);
+  if (width <= 0 || height == 0 || height == INT32_MIN) ThrowDamagedBmp(L"no picture size");
   const int32_t rows = height < 0 ? -height : height;
   if (width > kMaxDimension || rows > kMaxDimension) {
     throw Exception(L"Bitmap size " + DecimalText(width) + L" x " + DecimalText(rows) +
@@ -66,8 +58,8 @@ BmpImage DecodeBmp(std::span<const uint8_t> bytes) {
                    (bpp == 1 || bpp == 4 || bpp == 8 || bpp == 16 || bpp == 24 || bpp == 32);
   const bool fields = compression == kBiBitfields && (bpp == 16 || bpp == 32);
   if (!rgb && !fields) {
-    Damaged(L"unsupported format (" + DecimalText(bpp) + L" bits, compression " +
-            DecimalText(compression) + L")");
+    ThrowDamagedBmp(L"unsupported format (" + DecimalText(bpp) + L" bits, compression " +
+                    DecimalText(compression) + L")");
   }
   // Masks follow a short header, or sit inside a longer one.
   uint32_t masks[3] = {0x7C00, 0x03E0, 0x001F};
@@ -79,21 +71,22 @@ BmpImage DecodeBmp(std::span<const uint8_t> bytes) {
   size_t tableAt = kFileHeader + headerSize;
   if (fields) {
     const size_t at = headerSize == kInfoHeader ? tableAt : kFileHeader + kInfoHeader;
-    if (at + 12 > bytes.size()) Damaged(L"the colour masks are cut off");
-    for (int i = 0; i < 3; ++i) masks[i] = ReadU32(bytes, at + 4 * static_cast<size_t>(i));
+    if (at + 12 > bytes.size()) ThrowDamagedBmp(L"the colour masks are cut off");
+    for (int i = 0; i < 3; ++i) masks[i] = ReadBmpU32(bytes, at + 4 * static_cast<size_t>(i));
     if (headerSize == kInfoHeader) tableAt += 12;
   }
   uint32_t tableColors = 0;
   if (bpp <= 8) {
     const uint32_t maxColors = 1u << bpp;
-    if (colorsUsed > maxColors) Damaged(L"colour table too long");
+    if (colorsUsed > maxColors) ThrowDamagedBmp(L"colour table too long");
     tableColors = colorsUsed != 0 ? colorsUsed : maxColors;
-    if (tableAt + uint64_t{tableColors} * 4 > bytes.size()) Damaged(L"the colour table is cut off");
+    if (tableAt + uint64_t{tableColors} * 4 > bytes.size())
+      ThrowDamagedBmp(L"the colour table is cut off");
   }
   const uint64_t sourceStride = ((uint64_t{static_cast<uint32_t>(width)} * bpp + 31) / 32) * 4;
   if (offBits < kFileHeader + headerSize || offBits >= bytes.size() ||
       offBits + sourceStride * static_cast<uint64_t>(rows) > bytes.size()) {
-    Damaged(L"the pixel data is cut off");
+    ThrowDamagedBmp(L"the pixel data is cut off");
   }
 
   BmpImage image;
@@ -124,8 +117,8 @@ BmpImage DecodeBmp(std::span<const uint8_t> bytes) {
       } else {
         // A row is at most 16384 pixels of four bytes: its length fits a size_t.
         const std::span<const uint8_t> row(in, static_cast<size_t>(sourceStride));
-        const uint32_t pixel = bpp == 16 ? ReadU16(row, static_cast<size_t>(x) * 2)
-                                         : ReadU32(row, static_cast<size_t>(x) * 4);
+        const uint32_t pixel = bpp == 16 ? ReadBmpU16(row, static_cast<size_t>(x) * 2)
+                                         : ReadBmpU32(row, static_cast<size_t>(x) * 4);
         out[0] = Channel(pixel, masks[2]);
         out[1] = Channel(pixel, masks[1]);
         out[2] = Channel(pixel, masks[0]);

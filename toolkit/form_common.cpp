@@ -57,6 +57,15 @@ void CollectTabOrder(const TWinControl& parent, std::vector<TWinControl*>& out) 
   }
 }
 
+TWinControl* NextTabStop(const std::vector<TWinControl*>& stops, const TWinControl* current,
+                         bool forward) {
+  if (stops.empty()) return nullptr;
+  auto at = std::find(stops.begin(), stops.end(), current);
+  if (at == stops.end()) return forward ? stops.front() : stops.back();
+  const auto index = static_cast<std::size_t>(at - stops.begin());
+  return stops[forward ? (index + 1) % stops.size() : (index + stops.size() - 1) % stops.size()];
+}
+
 TForm* FormOf(TWinControl* control) {
   while (control->Parent() != nullptr) control = control->Parent();
   return dynamic_cast<TForm*>(control);
@@ -155,6 +164,16 @@ TWinControl* TForm::ActiveControl() const {
 
 void TForm::FocusEntered(TWinControl* control) {
   activeControl_ = control;
+}
+
+void TForm::FocusActiveControl() {
+  TWinControl* active = ActiveControl();
+  if (active != nullptr && active != this && active->CanFocus()) {
+    active->SetFocus();
+    return;
+  }
+  const std::vector<TWinControl*> stops = TabStops();
+  if (!stops.empty()) stops.front()->SetFocus();
 }
 
 void TForm::DoCreate() {

@@ -18,6 +18,12 @@ bool ContainsControl(const TWinControl& root, const TControl* control);
 // order number, unnumbered ones after the numbered in the order they came.
 void CollectTabOrder(const TWinControl& parent, std::vector<TWinControl*>& out);
 
+// The stop after `current` in `stops` (before it, going back), wrapping
+// round; the first (or last) when `current` is none of them; null when there
+// are no stops.
+TWinControl* NextTabStop(const std::vector<TWinControl*>& stops, const TWinControl* current,
+                         bool forward);
+
 // The form at the top of the control's parents, if it is one.
 TForm* FormOf(TWinControl* control);
 

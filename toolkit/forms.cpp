@@ -203,32 +203,13 @@ std::vector<TWinControl*> TForm::TabStops() const {
 }
 
 void TForm::SelectNext(TWinControl* current, bool forward) {
-  const std::vector<TWinControl*> stops = TabStops();
-  if (stops.empty()) return;
-  auto at = std::find(stops.begin(), stops.end(), current);
-  std::size_t next = 0;
-  if (at == stops.end()) {
-    next = forward ? 0 : stops.size() - 1;
-  } else {
-    const auto index = static_cast<std::size_t>(at - stops.begin());
-    next = forward ? (index + 1) % stops.size() : (index + stops.size() - 1) % stops.size();
-  }
-  TWinControl* target = stops[next];
+  TWinControl* target = NextTabStop(TabStops(), current, forward);
+  if (target == nullptr) return;
   target->SetFocus();
   // An edit box entered from the keyboard has its text selected, as in the
   // system's dialogs.
   const LRESULT code = SendMessageW(target->Handle(), WM_GETDLGCODE, 0, 0);
   if ((code & DLGC_HASSETSEL) != 0) SendMessageW(target->Handle(), EM_SETSEL, 0, -1);
-}
-
-void TForm::FocusActiveControl() {
-  TWinControl* active = ActiveControl();
-  if (active != nullptr && active != this && active->CanFocus()) {
-    active->SetFocus();
-    return;
-  }
-  const std::vector<TWinControl*> stops = TabStops();
-  if (!stops.empty()) stops.front()->SetFocus();
 }
 
 bool TForm::DialogKey(TWinControl* target, MessageWParam key) {

@@ -160,7 +160,7 @@ class GtkFormSignals {
     return FALSE;
   }
 
-  static void OnActive(GObject* window, GParamSpec* /*spec*/, gpointer data) {
+  static void OnActive(GObject* window, GParamSpec* /*property*/, gpointer data) {
     auto* form = static_cast<TForm*>(data);
     if (gtk_window_is_active(GTK_WINDOW(window)) != FALSE) {
       CallGuarded(form, [form] { form->FocusActiveControl(); });
@@ -410,32 +410,13 @@ std::vector<TWinControl*> TForm::TabStops() const {
 }
 
 void TForm::SelectNext(TWinControl* current, bool forward) {
-  const std::vector<TWinControl*> stops = TabStops();
-  if (stops.empty()) return;
-  auto at = std::find(stops.begin(), stops.end(), current);
-  std::size_t next = 0;
-  if (at == stops.end()) {
-    next = forward ? 0 : stops.size() - 1;
-  } else {
-    const auto index = static_cast<std::size_t>(at - stops.begin());
-    next = forward ? (index + 1) % stops.size() : (index + stops.size() - 1) % stops.size();
-  }
-  TWinControl* target = stops[next];
+  TWinControl* target = NextTabStop(TabStops(), current, forward);
+  if (target == nullptr) return;
   GtkWidget* widget = target->Handle();
   if (GTK_IS_SCROLLED_WINDOW(widget)) widget = gtk_bin_get_child(GTK_BIN(widget));
   gtk_widget_grab_focus(widget);
   // An entry entered from the keyboard has its text selected, as in the
   // system's dialogs (grabbing the focus selects it).
-}
-
-void TForm::FocusActiveControl() {
-  TWinControl* active = ActiveControl();
-  if (active != nullptr && active != this && active->CanFocus()) {
-    active->SetFocus();
-    return;
-  }
-  const std::vector<TWinControl*> stops = TabStops();
-  if (!stops.empty()) stops.front()->SetFocus();
 }
 
 bool TForm::DialogKey(TWinControl* target, MessageWParam key) {

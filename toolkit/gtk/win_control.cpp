@@ -56,6 +56,18 @@ void PaintNow(GdkWindow* surface) {
   G_GNUC_END_IGNORE_DEPRECATIONS
 }
 
+// The pointer's place and keys as an event gives them (press, release,
+// motion and crossing events carry the same fields).
+template <typename Event>
+PointerInput InputFrom(const Event& event, PointerInput::Kind kind) {
+  PointerInput input;
+  input.kind = kind;
+  input.shift = ShiftFromState(event.state);
+  input.x = static_cast<int>(event.x);
+  input.y = static_cast<int>(event.y);
+  return input;
+}
+
 }  // namespace
 
 // The signal handlers of a control's widgets, each inside the exception
@@ -110,13 +122,10 @@ class GtkWindowBridge {
   static gboolean OnButtonPress(GtkWidget* /*widget*/, GdkEventButton* event, gpointer data) {
     auto* control = static_cast<TWinControl*>(data);
     if (event->type == GDK_3BUTTON_PRESS) return TRUE;
-    PointerInput input;
-    input.kind =
-        event->type == GDK_2BUTTON_PRESS ? PointerInput::kDoublePress : PointerInput::kPress;
+    PointerInput input =
+        InputFrom(*event, event->type == GDK_2BUTTON_PRESS ? PointerInput::kDoublePress
+                                                           : PointerInput::kPress);
     input.button = ButtonOf(event->button);
-    input.shift = ShiftFromState(event->state);
-    input.x = static_cast<int>(event->x);
-    input.y = static_cast<int>(event->y);
     bool used = false;
     CallGuarded(control, [&] {
       used = control->PointerPressOnSurface(static_cast<int>(event->x_root),
@@ -129,12 +138,8 @@ class GtkWindowBridge {
 
   static gboolean OnButtonRelease(GtkWidget* /*widget*/, GdkEventButton* event, gpointer data) {
     auto* control = static_cast<TWinControl*>(data);
-    PointerInput input;
-    input.kind = PointerInput::kRelease;
+    PointerInput input = InputFrom(*event, PointerInput::kRelease);
     input.button = ButtonOf(event->button);
-    input.shift = ShiftFromState(event->state);
-    input.x = static_cast<int>(event->x);
-    input.y = static_cast<int>(event->y);
     input.anyHeld = OtherButtonsHeld(event->state, event->button);
     CallGuarded(control, [&] { control->RoutePointer(input); });
     return TRUE;
@@ -142,11 +147,7 @@ class GtkWindowBridge {
 
   static gboolean OnMotion(GtkWidget* /*widget*/, GdkEventMotion* event, gpointer data) {
     auto* control = static_cast<TWinControl*>(data);
-    PointerInput input;
-    input.kind = PointerInput::kMove;
-    input.shift = ShiftFromState(event->state);
-    input.x = static_cast<int>(event->x);
-    input.y = static_cast<int>(event->y);
+    const PointerInput input = InputFrom(*event, PointerInput::kMove);
     CallGuarded(control, [&] {
       control->PointerMoveOnSurface(static_cast<int>(event->x_root),
                                     static_cast<int>(event->y_root));
@@ -160,11 +161,7 @@ class GtkWindowBridge {
   // one: the crossing is where the pointer now is.
   static gboolean OnEnter(GtkWidget* /*widget*/, GdkEventCrossing* event, gpointer data) {
     auto* control = static_cast<TWinControl*>(data);
-    PointerInput input;
-    input.kind = PointerInput::kMove;
-    input.shift = ShiftFromState(event->state);
-    input.x = static_cast<int>(event->x);
-    input.y = static_cast<int>(event->y);
+    const PointerInput input = InputFrom(*event, PointerInput::kMove);
     CallGuarded(control, [&] { control->RoutePointer(input); });
     return FALSE;
   }
