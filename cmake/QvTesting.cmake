@@ -10,7 +10,9 @@
 #         cache purged) WinINet's cache of the shared prefix has been seen
 #         unable to make any new entry (ERROR_FILE_EXISTS) for the rest of
 #         the run.
-# win32:  nothing 32-bit can run here, so test programs are only built.
+# win32:  nothing 32-bit can run here: the build is the shipped program and
+#         its inspection, and no test program is built (each runs, and is
+#         compiled, in the win64 and native flavours).
 # fuzz:   no unit test programs; the fuzz targets register their own runs.
 #
 # Wine tests run side by side, so what they share of the one session is
@@ -114,6 +116,9 @@ function(qv_add_test name)
   cmake_parse_arguments(T "NO_GTEST_MAIN;DISPLAY;PLATFORM;BUS" "SESSION" "SOURCES;LIBS;ARGS;LOCKS;LABELS"
                         ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  if(QV_FLAVOUR STREQUAL "win32")
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  endif()
   if(T_NO_GTEST_MAIN)
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   else()

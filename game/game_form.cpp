@@ -231,8 +231,9 @@ void TForm2::TitlePanelWndProc(tk::TMessage& message) {
   tk::TBitmap tile;
   tk::TWindowCanvas canvas(*Panel1);
   tile.LoadFromResourceName(L"Bitmap_1");
+  tk::TPatternFill fill(canvas, tile);
   game::ForEachTitleTile(tile.Width(), Panel1->ClientWidth(),
-                         [&](const tk::TRect& r) { canvas.FillRect(r, tile); });
+                         [&](const tk::TRect& r) { fill.FillRect(r); });
 }
 
 void TForm2::GraphicControl14Click(tk::TObject* /*sender*/) {

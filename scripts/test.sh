@@ -28,12 +28,24 @@ CC=clang-14 CXX=clang++-14 configure native-fuzz -DQV_FUZZ=ON -DCMAKE_BUILD_TYPE
 configure win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" -DQV_DEPLOYMENT=demo \
   -DQV_BENCHMARKS=ON
 configure win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-w64-mingw32.cmake"
-configure linux -DQV_GTK=ON -DQV_DEPLOYMENT=demo
+configure linux -DQV_GTK=ON -DQV_DEPLOYMENT=demo -DQV_BENCHMARKS=ON
 
-for dir in native native-asan native-fuzz win64 win32 linux; do
+# Each step's wall time goes to the log, so that a slow one shows.
+timed() {  # what, command...; the command's status
+  local what="$1" began=$SECONDS rc=0
+  shift
+  "$@" || rc=$?
+  echo "== $what: $((SECONDS - began)) s"
+  return $rc
+}
+for dir in native native-asan native-fuzz win64 linux; do
   echo "== building $dir"
-  cmake --build "$root/build/$dir" -j "$jobs"
+  timed "built $dir" cmake --build "$root/build/$dir" -j "$jobs"
 done
+# Nothing 32-bit runs here: the 32-bit build is the shipped program, which
+# its one test inspects.
+echo "== building win32"
+timed "built win32" cmake --build "$root/build/win32" -j "$jobs" --target quorvale
 
 status=0
 # Formatting and clang-tidy over the program's sources; the compilers already
@@ -46,25 +58,25 @@ QV_JOBS="$jobs" QV_LINT_ONLY='(^|/)(gtk|webkit)/|^app/linux_|^cache/webkit_' \
 
 for dir in native native-asan native-fuzz win32 win64 linux; do
   echo "== testing $dir"
-  ctest --test-dir "$root/build/$dir" --output-on-failure -j "$jobs" || status=1
+  timed "tested $dir" ctest --test-dir "$root/build/$dir" --output-on-failure -j "$jobs" || status=1
 done
 
 # A short soak of the 64-bit program: every loop of scripts/soak.sh five
 # times after its warm-up (about a minute and a half; the full run takes an hour).
 echo "== soak (short)"
-"$root/scripts/soak.sh" --cycles 5 || status=1
+timed "soak" "$root/scripts/soak.sh" --cycles 5 || status=1
 
 # The benchmarks once with tiny counts, so that they keep building and running;
 # a missed goal is no failure here, a broken benchmark is.
 echo "== benchmarks (quick)"
-"$root/scripts/bench.sh" --quick || status=1
+timed "benchmarks" "$root/scripts/bench.sh" --quick || status=1
 
 # The shipped deployment's zip and installer, listed, not run, built a second
 # time to compare, and signed with a throwaway certificate; the package build
 # (build/package-shipped) and that second build, in a temporary folder, are
 # the two extra builds of the shipped executable this adds.
 echo "== packages"
-QV_JOBS="$jobs" "$root/scripts/test-packages.sh" || status=1
+QV_JOBS="$jobs" timed "packages" "$root/scripts/test-packages.sh" || status=1
 
 mkdir -p "$root/build"
 printf '{"seconds": %d, "clean_clone": %s, "status": %d, "finished": "%s", "jobs": %d}\n' \

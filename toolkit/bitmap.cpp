@@ -1,6 +1,7 @@
 #include "toolkit/bitmap.h"
 
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "toolkit/bmp_fields.h"
@@ -32,11 +33,15 @@ BITMAPINFO TopDown24(int width, int height) {
   return info;
 }
 
-GdiObject<HBITMAP> CreateSection24(int width, int height, uint8_t*& bits) {
+void CheckBitmapSize(int width, int height) {
   if (width <= 0 || height <= 0 || width > kMaxBitmapDimension || height > kMaxBitmapDimension) {
     throw Exception(L"Bitmap size " + DecimalText(width) + L" x " + DecimalText(height) +
                     L" is not supported");
   }
+}
+
+GdiObject<HBITMAP> CreateSection24(int width, int height, uint8_t*& bits) {
+  CheckBitmapSize(width, height);
   BITMAPINFO info = TopDown24(width, height);
   void* raw = nullptr;
   GdiObject<HBITMAP> section(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0));
@@ -53,24 +58,24 @@ struct BmpLayout {
   int32_t height = 0;  // rows, always positive
 };
 
-BmpLayout CheckBmp(std::span<const uint8_t> bytes) {
-  constexpr size_t kFileHeader = 14;
-  if (bytes.size() < kFileHeader + 4 || bytes[0] != 'B' || bytes[1] != 'M') {
-    throw Exception(L"Bitmap data is not a BMP file");
-  }
-  const uint32_t offBits = ReadBmpU32(bytes, 10);
-  const uint32_t headerSize = ReadBmpU32(bytes, kFileHeader);
+// Checks a device-independent bitmap: the info header at the start of `dib`,
+// then its masks and colour table, and its pixels at `bitsOffset` from the
+// header's start, or right after the table when none is given (a packed DIB,
+// as a bitmap resource stores it).
+BmpLayout CheckDib(std::span<const uint8_t> dib, std::optional<uint32_t> bitsOffset) {
+  if (dib.size() < 4) ThrowDamagedBmp(L"the header is cut off");
+  const uint32_t headerSize = ReadBmpU32(dib, 0);
   if (headerSize < sizeof(BITMAPINFOHEADER) || headerSize > 1024) {
     ThrowDamagedBmp(L"unsupported header of " + DecimalText(headerSize) + L" bytes");
   }
-  if (kFileHeader + headerSize > bytes.size()) ThrowDamagedBmp(L"the header is cut off");
-  const auto width = static_cast<int32_t>(ReadBmpU32(bytes, 18));
-  const auto height = static_cast<int32_t>(ReadBmpU32(bytes, 22));
-  const uint16_t planes = ReadBmpU16(bytes, 26);
-  const uint16_t bpp = ReadBmpU16(bytes, 28);
-  const uint32_t compression = ReadBmpU32(bytes, 30);
-  const uint32_t sizeImage = ReadBmpU32(bytes, 34);
-  const uint32_t colorsUsed = ReadBmpU32(bytes, 46);
+  if (headerSize > dib.size()) ThrowDamagedBmp(L"the header is cut off");
+  const auto width = static_cast<int32_t>(ReadBmpU32(dib, 4));
+  const auto height = static_cast<int32_t>(ReadBmpU32(dib, 8));
+  const uint16_t planes = ReadBmpU16(dib, 12);
+  const uint16_t bpp = ReadBmpU16(dib, 14);
+  const uint32_t compression = ReadBmpU32(dib, 16);
+  const uint32_t sizeImage = ReadBmpU32(dib, 20);
+  const uint32_t colorsUsed = ReadBmpU32(dib, 32);
 
   if (width <= 0 || height == 0 || height == INT32_MIN) ThrowDamagedBmp(L"no picture size");
   const int32_t rows = height < 0 ? -height : height;
@@ -110,8 +115,9 @@ BmpLayout CheckBmp(std::span<const uint8_t> bytes) {
     tableBytes = 12;  // the three masks follow the short header
   }
   const uint64_t infoBytes = headerSize + tableBytes;
-  if (kFileHeader + infoBytes > bytes.size()) ThrowDamagedBmp(L"the colour table is cut off");
-  if (offBits < kFileHeader + headerSize || offBits >= bytes.size()) {
+  if (infoBytes > dib.size()) ThrowDamagedBmp(L"the colour table is cut off");
+  const uint64_t pixelsAt = bitsOffset.value_or(infoBytes);
+  if (pixelsAt < headerSize || pixelsAt >= dib.size()) {
     ThrowDamagedBmp(L"pixel data outside the file");
   }
   uint64_t pixelBytes = 0;
@@ -122,32 +128,119 @@ BmpLayout CheckBmp(std::span<const uint8_t> bytes) {
     pixelBytes = ((uint64_t{static_cast<uint32_t>(width)} * bpp + 31) / 32) * 4 *
                  static_cast<uint64_t>(rows);
   }
-  if (offBits + pixelBytes > bytes.size()) ThrowDamagedBmp(L"the pixel data is cut off");
+  if (pixelsAt + pixelBytes > dib.size()) ThrowDamagedBmp(L"the pixel data is cut off");
 
   BmpLayout layout;
   layout.info.resize((infoBytes + 3) / 4);
-  std::memcpy(layout.info.data(), bytes.data() + kFileHeader, infoBytes);
+  std::memcpy(layout.info.data(), dib.data(), infoBytes);
   if (bpp > 8) {
     // A true-colour file may list colours it was drawn with; they mean nothing
     // here, and GDI is kept from reading such a list past what was checked.
     std::memset(reinterpret_cast<uint8_t*>(layout.info.data()) + 32, 0, 4);
   }
-  layout.bitsOffset = offBits;
+  layout.bitsOffset = pixelsAt;
   layout.width = width;
   layout.height = rows;
   return layout;
+}
+
+// A BMP file is a 14-byte file header, naming where the pixels are, in front
+// of a DIB; the layout's offset is then from the file's start.
+BmpLayout CheckBmp(std::span<const uint8_t> bytes) {
+  constexpr size_t kFileHeader = 14;
+  if (bytes.size() < kFileHeader + 4 || bytes[0] != 'B' || bytes[1] != 'M') {
+    throw Exception(L"Bitmap data is not a BMP file");
+  }
+  const uint32_t offBits = ReadBmpU32(bytes, 10);
+  if (offBits < kFileHeader) ThrowDamagedBmp(L"pixel data outside the file");
+  BmpLayout layout = CheckDib(bytes.subspan(kFileHeader), offBits - kFileHeader);
+  layout.bitsOffset += kFileHeader;
+  return layout;
+}
+
+// A packed DIB of a top-down 24-bit picture, black, with bits pointing at
+// its rows.
+std::vector<uint32_t> NewImage24(int width, int height, uint8_t*& bits) {
+  CheckBitmapSize(width, height);
+  const size_t rowBytes = static_cast<size_t>(Bgr24Stride(width)) * static_cast<size_t>(height);
+  std::vector<uint32_t> image;
+  try {
+    image.resize((sizeof(BITMAPINFOHEADER) + rowBytes) / 4);
+  } catch (const std::bad_alloc&) {
+    throw EOutOfResources(L"Cannot create a bitmap");
+  }
+  const BITMAPINFO info = TopDown24(width, height);
+  std::memcpy(image.data(), &info.bmiHeader, sizeof(BITMAPINFOHEADER));
+  bits = reinterpret_cast<uint8_t*>(image.data()) + sizeof(BITMAPINFOHEADER);
+  return image;
+}
+
+// A checked DIB's picture: pixels already 24 bits wide are copied row by row
+// into an image; GDI converts any other into a section.
+struct DecodedDib {
+  GdiObject<HBITMAP> section;
+  std::vector<uint32_t> image;
+  uint8_t* bits = nullptr;
+};
+
+DecodedDib DecodeDib(std::span<const uint8_t> bytes, const BmpLayout& layout) {
+  DecodedDib decoded;
+  const auto& header = *reinterpret_cast<const BITMAPINFOHEADER*>(layout.info.data());
+  if (header.biBitCount == 24 && header.biCompression == BI_RGB) {
+    decoded.image = NewImage24(layout.width, layout.height, decoded.bits);
+    const auto stride = static_cast<size_t>(Bgr24Stride(layout.width));
+    const bool bottomUp = header.biHeight > 0;
+    for (int32_t y = 0; y < layout.height; ++y) {
+      const int32_t stored = bottomUp ? layout.height - 1 - y : y;
+      std::memcpy(decoded.bits + stride * static_cast<size_t>(y),
+                  bytes.data() + layout.bitsOffset + stride * static_cast<size_t>(stored), stride);
+    }
+    return decoded;
+  }
+  decoded.section = CreateSection24(layout.width, layout.height, decoded.bits);
+  MemoryBitmapDc dc(nullptr);
+  const auto* info = reinterpret_cast<const BITMAPINFO*>(layout.info.data());
+  if (SetDIBits(dc.Get(), decoded.section.Get(), 0, static_cast<UINT>(layout.height),
+                bytes.data() + layout.bitsOffset, info, DIB_RGB_COLORS) == 0) {
+    ThrowDamagedBmp(L"the pixel data cannot be decoded");
+  }
+  GdiFlush();
+  return decoded;
 }
 
 }  // namespace
 
 TBitmap::~TBitmap() = default;
 
-void TBitmap::Adopt(GdiObject<HBITMAP> handle, uint8_t* bits, int width, int height) {
+void TBitmap::Adopt(GdiObject<HBITMAP> handle, std::vector<uint32_t> image, uint8_t* bits,
+                    int width, int height) {
   handle_ = std::move(handle);
-  bits_ = bits;
-  width_ = handle_ ? width : 0;
-  height_ = handle_ ? height : 0;
+  image_ = std::move(image);  // a moved vector keeps its storage, so bits stays valid
+  bits_ = handle_ || !image_.empty() ? bits : nullptr;
+  width_ = bits_ != nullptr ? width : 0;
+  height_ = bits_ != nullptr ? height : 0;
+  ++generation_;
   Changed();
+}
+
+HBITMAP TBitmap::Handle() const {
+  if (!handle_ && !image_.empty()) {
+    uint8_t* bits = nullptr;
+    GdiObject<HBITMAP> section = CreateSection24(width_, height_, bits);
+    std::memcpy(bits, bits_,
+                static_cast<size_t>(Bgr24Stride(width_)) * static_cast<size_t>(height_));
+    handle_ = std::move(section);
+    bits_ = bits;
+    image_ = {};
+  }
+  return handle_.Get();
+}
+
+GdiObject<HBRUSH> TBitmap::MakePatternBrush() const {
+  if (handle_) return GdiObject<HBRUSH>(CreatePatternBrush(handle_.Get()));
+  if (!image_.empty())
+    return GdiObject<HBRUSH>(CreateDIBPatternBrushPt(image_.data(), DIB_RGB_COLORS));
+  return GdiObject<HBRUSH>();
 }
 
 void TBitmap::LoadFromResourceName(const std::wstring& name) {
@@ -155,25 +248,26 @@ void TBitmap::LoadFromResourceName(const std::wstring& name) {
   if (FaultInjected(FaultPoint::fpResource, name)) {
     throw Exception(L"Bitmap resource " + name + L" not found");
   }
-  if (FindResourceW(module, name.c_str(), MAKEINTRESOURCEW(2) /* RT_BITMAP */) == nullptr) {
+  HRSRC found = FindResourceW(module, name.c_str(), MAKEINTRESOURCEW(2) /* RT_BITMAP */);
+  if (found == nullptr) {
     LoadPackedResource(module, name);
     return;
   }
-  GdiObject<HBITMAP> loaded(static_cast<HBITMAP>(
-      LoadImageW(module, name.c_str(), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-  BITMAP info{};
-  if (!loaded || GetObjectW(loaded.Get(), sizeof(info), &info) == 0) {
-    throw Exception(L"Bitmap resource " + name + L" cannot be read");
+  // A bitmap resource is a DIB without the file header: decoded straight into
+  // the picture's own section, with no device bitmap in between.
+  HGLOBAL data = LoadResource(module, found);
+  const void* bytes = data != nullptr ? LockResource(data) : nullptr;
+  if (bytes == nullptr) throw Exception(L"Bitmap resource " + name + L" cannot be read");
+  const std::span<const uint8_t> dib(static_cast<const uint8_t*>(bytes),
+                                     SizeofResource(module, found));
+  try {
+    const BmpLayout layout = CheckDib(dib, std::nullopt);
+    DecodedDib decoded = DecodeDib(dib, layout);
+    Adopt(std::move(decoded.section), std::move(decoded.image), decoded.bits, layout.width,
+          layout.height);
+  } catch (const Exception& error) {
+    throw Exception(L"Bitmap resource " + name + L" cannot be read: " + error.Message());
   }
-  uint8_t* bits = nullptr;
-  GdiObject<HBITMAP> section = CreateSection24(info.bmWidth, info.bmHeight, bits);
-  BITMAPINFO target = TopDown24(info.bmWidth, info.bmHeight);
-  MemoryBitmapDc dc(nullptr);
-  if (GetDIBits(dc.Get(), loaded.Get(), 0, static_cast<UINT>(info.bmHeight), bits, &target,
-                DIB_RGB_COLORS) != info.bmHeight) {
-    throw Exception(L"Bitmap resource " + name + L" cannot be read");
-  }
-  Adopt(std::move(section), bits, info.bmWidth, info.bmHeight);
 }
 
 void TBitmap::LoadPackedResource(HMODULE module, const std::wstring& name) {
@@ -193,17 +287,10 @@ void TBitmap::LoadPackedResource(HMODULE module, const std::wstring& name) {
 }
 
 void TBitmap::LoadFromBmpBytes(std::span<const uint8_t> bytes) {
-  BmpLayout layout = CheckBmp(bytes);
-  uint8_t* bits = nullptr;
-  GdiObject<HBITMAP> section = CreateSection24(layout.width, layout.height, bits);
-  MemoryBitmapDc dc(nullptr);
-  const auto* info = reinterpret_cast<const BITMAPINFO*>(layout.info.data());
-  if (SetDIBits(dc.Get(), section.Get(), 0, static_cast<UINT>(layout.height),
-                bytes.data() + layout.bitsOffset, info, DIB_RGB_COLORS) == 0) {
-    ThrowDamagedBmp(L"the pixel data cannot be decoded");
-  }
-  GdiFlush();
-  Adopt(std::move(section), bits, layout.width, layout.height);
+  const BmpLayout layout = CheckBmp(bytes);
+  DecodedDib decoded = DecodeDib(bytes, layout);
+  Adopt(std::move(decoded.section), std::move(decoded.image), decoded.bits, layout.width,
+        layout.height);
 }
 
 void TBitmap::LoadFromPngBytes(std::span<const uint8_t> bytes) {
@@ -214,9 +301,9 @@ void TBitmap::LoadFromPngBytes(std::span<const uint8_t> bytes) {
   const int width = static_cast<int>(image.width);
   const int height = static_cast<int>(image.height);
   uint8_t* bits = nullptr;
-  GdiObject<HBITMAP> section = CreateSection24(width, height, bits);
+  std::vector<uint32_t> pixels = NewImage24(width, height, bits);
   RgbaToBgr24(image.rgba, {bits, width, height, Bgr24Stride(width)});
-  Adopt(std::move(section), bits, width, height);
+  Adopt({}, std::move(pixels), bits, width, height);
 }
 
 void TBitmap::Assign(const TBitmap& source) {
@@ -226,26 +313,26 @@ void TBitmap::Assign(const TBitmap& source) {
   }
   transparentColor_ = source.transparentColor_;
   if (source.Empty()) {
-    Adopt(GdiObject<HBITMAP>(), nullptr, 0, 0);
+    Adopt({}, {}, nullptr, 0, 0);
     return;
   }
   GdiFlush();
   uint8_t* bits = nullptr;
-  GdiObject<HBITMAP> section = CreateSection24(source.width_, source.height_, bits);
+  std::vector<uint32_t> image = NewImage24(source.width_, source.height_, bits);
   std::memcpy(
       bits, source.bits_,
       static_cast<size_t>(Bgr24Stride(source.width_)) * static_cast<size_t>(source.height_));
-  Adopt(std::move(section), bits, source.width_, source.height_);
+  Adopt({}, std::move(image), bits, source.width_, source.height_);
 }
 
 void TBitmap::SetSize(int width, int height) {
   if (width == 0 && height == 0) {
-    Adopt(GdiObject<HBITMAP>(), nullptr, 0, 0);
+    Adopt({}, {}, nullptr, 0, 0);
     return;
   }
   uint8_t* bits = nullptr;
-  GdiObject<HBITMAP> section = CreateSection24(width, height, bits);
-  Adopt(std::move(section), bits, width, height);
+  std::vector<uint32_t> image = NewImage24(width, height, bits);
+  Adopt({}, std::move(image), bits, width, height);
 }
 
 TColor TBitmap::TransparentColor() const {
@@ -270,6 +357,7 @@ ConstBgr24Rows TBitmap::Rows() const {
 
 Bgr24Rows TBitmap::MutableRows() {
   GdiFlush();
+  ++generation_;
   return {bits_, width_, height_, Bgr24Stride(width_)};
 }
 
@@ -297,6 +385,7 @@ void TBitmap::DrawTransparent(TCanvas& canvas, const TRect& dest) const {
 }
 
 TBitmapCanvas::TBitmapCanvas(const TBitmap& bitmap) : dc_(bitmap.Handle()) {
+  ++bitmap.generation_;
   SetHandle(dc_.Get());
 }
 

@@ -52,10 +52,16 @@ class TBitmap : public TGraphic {
   void DrawTransparent(TCanvas& canvas, const TRect& dest) const;
 
 #if defined(_WIN32)
-  // The bitmap object itself, for pattern brushes (TCanvas::SetBrushBitmap).
-  // It stays owned by this bitmap; nothing while the bitmap is empty.
-  HBITMAP Handle() const {
-    return handle_.Get();
+  // The bitmap object itself, made from the picture when first asked for. It
+  // stays owned by this bitmap; nothing while the bitmap is empty.
+  HBITMAP Handle() const;
+  // A new pattern brush of the picture, owned by the caller; made straight
+  // from the pixels while no bitmap object is needed.
+  GdiObject<HBRUSH> MakePatternBrush() const;
+  // Moves on whenever the picture may have changed, so that a brush made of
+  // it is known to be out of date.
+  unsigned Generation() const {
+    return generation_;
   }
 #endif
 
@@ -67,17 +73,30 @@ class TBitmap : public TGraphic {
 
  private:
 #if defined(_WIN32)
-  void Adopt(GdiObject<HBITMAP> handle, uint8_t* bits, int width, int height);
+  // The new picture: a section, or (with no section) an image as below;
+  // bits points at its rows.
+  void Adopt(GdiObject<HBITMAP> handle, std::vector<uint32_t> image, uint8_t* bits, int width,
+             int height);
   void LoadPackedResource(HMODULE module, const std::wstring& name);
 
-  GdiObject<HBITMAP> handle_;
+  // A picture loaded from 24-bit pixels stays a packed DIB in memory (the
+  // header of a top-down 24-bit picture, then its rows) until a
+  // bitmap object is needed (to draw it or to draw on it): a picture that is
+  // only ever a brush, such as the title tile loaded for every painting,
+  // never pays for one.
+  mutable std::vector<uint32_t> image_;
+  mutable GdiObject<HBITMAP> handle_;
+  // Drawing on the picture through a TBitmapCanvas moves it on too.
+  mutable unsigned generation_ = 0;
+  friend class TBitmapCanvas;
 #else
   void Adopt(std::vector<uint8_t> pixels, int width, int height);
 
   // Rows of Bgr24Stride(width) bytes, top-down.
   std::vector<uint8_t> pixels_;
 #endif
-  uint8_t* bits_ = nullptr;
+  // The rows, top-down: in the image, the section or the pixels.
+  mutable uint8_t* bits_ = nullptr;
   int width_ = 0;
   int height_ = 0;
   std::optional<TColor> transparentColor_;

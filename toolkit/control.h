@@ -118,6 +118,9 @@ class TControl : public TComponent {
   virtual void VisibleChanged() {}
 
  private:
+  // A parent going before its children lets go of them (~TWinControl).
+  friend class TWinControl;
+
   TWinControl* parent_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
   bool visible_ = true;

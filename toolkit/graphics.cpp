@@ -35,15 +35,19 @@ void TCanvas::SetBrushColor(TColor color) {
   brush_.Reset();
 }
 
-void TCanvas::SetBrushBitmap(HBITMAP bitmap) {
-  patternSource_ = bitmap;
+void TCanvas::SetBrushBitmap(const TBitmap& bitmap) {
+  // The same picture again keeps its brush, so that filling tile after tile
+  // makes one pattern brush.
+  if (&bitmap == patternSource_ && bitmap.Generation() == patternGeneration_ && brush_) return;
+  patternSource_ = &bitmap;
+  patternGeneration_ = bitmap.Generation();
   brush_.Reset();
 }
 
 HBRUSH TCanvas::BrushHandle() {
   if (!brush_ && !FaultInjected(FaultPoint::fpGdiObject)) {
     if (patternSource_ != nullptr) {
-      brush_.Reset(CreatePatternBrush(patternSource_));
+      brush_ = patternSource_->MakePatternBrush();
     } else {
       brush_.Reset(CreateSolidBrush(ColorToRGB(brushColor_)));
     }
@@ -61,8 +65,24 @@ void TCanvas::FillRect(const TRect& rect) {
 }
 
 void TCanvas::FillRect(const TRect& rect, const TBitmap& pattern) {
-  SetBrushBitmap(pattern.Handle());
+  SetBrushBitmap(pattern);
   FillRect(rect);
+}
+
+TPatternFill::TPatternFill(TCanvas& canvas, const TBitmap& pattern) : canvas_(canvas) {
+  canvas.SetBrushBitmap(pattern);
+  // Selected once: a pattern brush selected again is prepared for the
+  // surface again, which would cost as much as the filling itself.
+  previousBrush_ = SelectObject(canvas.Handle(), canvas.BrushHandle());
+  if (previousBrush_ == nullptr) throw EOutOfResources(L"Cannot select the pattern brush");
+}
+
+TPatternFill::~TPatternFill() {
+  SelectObject(canvas_.Handle(), previousBrush_);
+}
+
+void TPatternFill::FillRect(const TRect& rect) {
+  PatBlt(canvas_.Handle(), rect.left, rect.top, rect.Width(), rect.Height(), PATCOPY);
 }
 
 void TCanvas::SetFont(TFont& font) {

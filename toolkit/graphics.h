@@ -78,10 +78,11 @@ class TCanvas : public TObject {
   void SetHandle(NativeSurface dc) { dc_ = dc; }
 
   // The brush: a solid colour, or (on Windows) a pattern made from a bitmap,
-  // which the canvas keeps a pattern brush of until the brush changes again.
+  // which the canvas keeps a pattern brush of while it is given the same
+  // bitmap, unchanged. The bitmap must outlive its use as the brush.
   void SetBrushColor(TColor color);
 #if defined(_WIN32)
-  void SetBrushBitmap(HBITMAP bitmap);
+  void SetBrushBitmap(const TBitmap& bitmap);
   HBRUSH BrushHandle();
   void FillRect(const RECT& rect);
 #endif
@@ -104,9 +105,32 @@ class TCanvas : public TObject {
   bool transparentText_ = false;
 #if defined(_WIN32)
   GdiObject<HBRUSH> brush_;
-  HBITMAP patternSource_ = nullptr;
+  const TBitmap* patternSource_ = nullptr;
+  unsigned patternGeneration_ = 0;
 #else
   TFont* font_ = nullptr;
+#endif
+};
+
+// Fills rectangle after rectangle with a picture as the canvas's brush,
+// repeated from the surface's origin: what FillRect(rect, pattern) draws for
+// each, with the brush made and taken up by the surface once for them all.
+// The canvas's brush stays that picture while the fill lasts.
+class TPatternFill {
+ public:
+  TPatternFill(TCanvas& canvas, const TBitmap& pattern);
+  ~TPatternFill();
+  TPatternFill(const TPatternFill&) = delete;
+  TPatternFill& operator=(const TPatternFill&) = delete;
+
+  void FillRect(const TRect& rect);
+
+ private:
+  TCanvas& canvas_;
+#if defined(_WIN32)
+  HGDIOBJ previousBrush_ = nullptr;
+#else
+  const TBitmap& pattern_;
 #endif
 };
 

@@ -9,7 +9,10 @@ namespace tk {
 TWinControl::TWinControl(TComponent* owner) : TControl(owner) {}
 
 TWinControl::~TWinControl() {
-  // Children go first (their owner frees them); then the window.
+  // Children owned by this control as a component are freed only after this
+  // part of it is gone (~TComponent): they must not reach back into it then.
+  for (TControl* control : controls_) control->parent_ = nullptr;
+  controls_.clear();
   DestroyWnd();
 }
 

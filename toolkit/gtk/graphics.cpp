@@ -128,6 +128,15 @@ void TCanvas::FillRect(const TRect& rect, const TBitmap& pattern) {
   cairo_restore(dc_);
 }
 
+TPatternFill::TPatternFill(TCanvas& canvas, const TBitmap& pattern)
+    : canvas_(canvas), pattern_(pattern) {}
+
+TPatternFill::~TPatternFill() = default;
+
+void TPatternFill::FillRect(const TRect& rect) {
+  canvas_.FillRect(rect, pattern_);
+}
+
 void TCanvas::SetFont(TFont& font) {
   font_ = &font;
 }

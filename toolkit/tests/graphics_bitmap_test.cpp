@@ -285,19 +285,55 @@ TEST(TBitmap, TransparentDrawLeavesTheKeyColourOut) {
   EXPECT_EQ(surface->Pixel(2, 0), RGB(10, 20, 30));
 }
 
-// The title strip fills its tiles with a pattern brush of the bitmap.
+// The title strip fills its tiles with a pattern brush of the bitmap: by the
+// canvas's brush, or by a pattern fill, which puts the surface's own brush
+// back when it ends.
 TEST(TBitmap, PatternBrushRepeatsThePictureFromTheOrigin) {
   TBitmap tile;
   tile.LoadFromResourceName(L"Bitmap_1");
-  auto surface = Surface(20, 10, clBlack);
-  {
-    TBitmapCanvas canvas(*surface);
-    canvas.SetBrushBitmap(tile.Handle());
-    canvas.FillRect(RECT{0, 0, 14, 10});
-    canvas.FillRect(RECT{14, 0, 20, 10});
+  for (const bool byPatternFill : {false, true}) {
+    SCOPED_TRACE(byPatternFill);
+    auto surface = Surface(20, 10, clBlack);
+    {
+      TBitmapCanvas canvas(*surface);
+      const HGDIOBJ surfaceBrush = GetCurrentObject(canvas.Handle(), OBJ_BRUSH);
+      if (byPatternFill) {
+        TPatternFill fill(canvas, tile);
+        fill.FillRect(TRect{0, 0, 14, 10});
+        fill.FillRect(TRect{14, 0, 20, 10});
+      } else {
+        canvas.SetBrushBitmap(tile);
+        canvas.FillRect(RECT{0, 0, 14, 10});
+        canvas.FillRect(RECT{14, 0, 20, 10});
+      }
+      EXPECT_EQ(GetCurrentObject(canvas.Handle(), OBJ_BRUSH), surfaceBrush);
+    }
+    ExpectPixels(*surface, 20, 10,
+                 [](int x, int y) { return TileColour(x % kTileWidth, y % kTileHeight); });
   }
-  ExpectPixels(*surface, 20, 10,
-               [](int x, int y) { return TileColour(x % kTileWidth, y % kTileHeight); });
+}
+
+// The brush is kept from tile to tile, but not past a change of the picture,
+// whether its pixels are written or drawn on.
+TEST(TBitmap, PatternBrushFollowsThePicturesChanges) {
+  TBitmap tile;
+  tile.LoadFromBmpBytes(MakeSolidBmp24(2, 2, RGB(10, 20, 30)));
+  auto surface = Surface(6, 2, clBlack);
+  TBitmapCanvas canvas(*surface);
+  canvas.FillRect(TRect{0, 0, 2, 2}, tile);
+  tile.MutableRows().bits[0] = 200;  // the top-left pixel's blue
+  canvas.FillRect(TRect{2, 0, 4, 2}, tile);
+  {
+    TBitmapCanvas drawing(tile);
+    drawing.SetBrushColor(static_cast<TColor>(RGB(1, 2, 3)));
+    drawing.FillRect(TRect{0, 0, 2, 2});
+  }
+  canvas.FillRect(TRect{4, 0, 6, 2}, tile);
+  ExpectPixels(*surface, 6, 2, [](int x, int y) {
+    if (x >= 4) return RGB(1, 2, 3);
+    if (x == 2 && y == 0) return RGB(10, 20, 200);
+    return RGB(10, 20, 30);
+  });
 }
 
 TEST(TBitmap, SetSizeMakesABlackPictureAndZeroEmptiesIt) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "toolkit/forms.h"
+#include "toolkit/std_controls.h"
 #include "toolkit/system_state.h"
 #include "toolkit/tests/recording_application.h"
 #include "toolkit/vocabulary.h"
@@ -50,6 +51,32 @@ TEST(MessageRecordTest, CarriesEveryFieldOfTheSystemsMessageBothWays) {
     EXPECT_EQ(back.time, original.time);
     EXPECT_EQ(back.pt.x, original.pt.x);
     EXPECT_EQ(back.pt.y, original.pt.y);
+  }
+}
+
+// A control that notes the parent it still has while it is freed.
+class ParentNotingControl : public TControl {
+ public:
+  ParentNotingControl(TComponent* owner, TWinControl** parentWhenFreed)
+      : TControl(owner), parentWhenFreed_(parentWhenFreed) {}
+  ~ParentNotingControl() override { *parentWhenFreed_ = Parent(); }
+
+ private:
+  TWinControl** parentWhenFreed_;
+};
+
+// A form owns its controls and parents many of them; as a component it frees
+// them only after its window part is gone, which must not be reached then.
+TEST(ControlLifetimeTest, AParentFreedBeforeTheControlsItOwnsLetsGoOfThemFirst) {
+  for (const bool withWindow : {false, true}) {
+    SCOPED_TRACE(withWindow);
+    auto* panel = new TPanel(nullptr);
+    TWinControl* parentWhenFreed = panel;
+    auto* child = new ParentNotingControl(panel, &parentWhenFreed);
+    child->SetParent(panel);
+    if (withWindow) panel->Handle();
+    delete panel;
+    EXPECT_EQ(parentWhenFreed, nullptr);
   }
 }
 
