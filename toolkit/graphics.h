@@ -119,7 +119,11 @@ class TCanvas : public TObject {
 class TPatternFill {
  public:
   TPatternFill(TCanvas& canvas, const TBitmap& pattern);
+#if defined(_WIN32)
   ~TPatternFill();
+#else
+  ~TPatternFill() = default;
+#endif
   TPatternFill(const TPatternFill&) = delete;
   TPatternFill& operator=(const TPatternFill&) = delete;
 

@@ -131,8 +131,6 @@ void TCanvas::FillRect(const TRect& rect, const TBitmap& pattern) {
 TPatternFill::TPatternFill(TCanvas& canvas, const TBitmap& pattern)
     : canvas_(canvas), pattern_(pattern) {}
 
-TPatternFill::~TPatternFill() = default;
-
 void TPatternFill::FillRect(const TRect& rect) {
   canvas_.FillRect(rect, pattern_);
 }
