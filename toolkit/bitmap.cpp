@@ -1,6 +1,7 @@
 #include "toolkit/bitmap.h"
 
 #include <cstring>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -253,8 +254,8 @@ void TBitmap::LoadFromResourceName(const std::wstring& name) {
     LoadPackedResource(module, name);
     return;
   }
-  // A bitmap resource is a DIB without the file header: decoded straight into
-  // the picture's own section, with no device bitmap in between.
+  // A bitmap resource is a DIB without the file header: read straight out of
+  // the resource, with no device bitmap in between.
   HGLOBAL data = LoadResource(module, found);
   const void* bytes = data != nullptr ? LockResource(data) : nullptr;
   if (bytes == nullptr) throw Exception(L"Bitmap resource " + name + L" cannot be read");
