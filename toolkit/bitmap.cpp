@@ -41,6 +41,11 @@ void CheckBitmapSize(int width, int height) {
   }
 }
 
+// The bytes of a top-down 24-bit picture's rows.
+size_t RowBytes24(int width, int height) {
+  return static_cast<size_t>(Bgr24Stride(width)) * static_cast<size_t>(height);
+}
+
 GdiObject<HBITMAP> CreateSection24(int width, int height, uint8_t*& bits) {
   CheckBitmapSize(width, height);
   BITMAPINFO info = TopDown24(width, height);
@@ -80,10 +85,7 @@ BmpLayout CheckDib(std::span<const uint8_t> dib, std::optional<uint32_t> bitsOff
 
   if (width <= 0 || height == 0 || height == INT32_MIN) ThrowDamagedBmp(L"no picture size");
   const int32_t rows = height < 0 ? -height : height;
-  if (width > kMaxBitmapDimension || rows > kMaxBitmapDimension) {
-    throw Exception(L"Bitmap size " + DecimalText(width) + L" x " + DecimalText(rows) +
-                    L" is not supported");
-  }
+  CheckBitmapSize(width, rows);
   if (planes != 1) ThrowDamagedBmp(L"plane count " + DecimalText(planes));
   bool formatOk = false;
   switch (compression) {
@@ -163,10 +165,9 @@ BmpLayout CheckBmp(std::span<const uint8_t> bytes) {
 // its rows.
 std::vector<uint32_t> NewImage24(int width, int height, uint8_t*& bits) {
   CheckBitmapSize(width, height);
-  const size_t rowBytes = static_cast<size_t>(Bgr24Stride(width)) * static_cast<size_t>(height);
   std::vector<uint32_t> image;
   try {
-    image.resize((sizeof(BITMAPINFOHEADER) + rowBytes) / 4);
+    image.resize((sizeof(BITMAPINFOHEADER) + RowBytes24(width, height)) / 4);
   } catch (const std::bad_alloc&) {
     throw EOutOfResources(L"Cannot create a bitmap");
   }
@@ -220,7 +221,6 @@ void TBitmap::Adopt(GdiObject<HBITMAP> handle, std::vector<uint32_t> image, uint
   bits_ = handle_ || !image_.empty() ? bits : nullptr;
   width_ = bits_ != nullptr ? width : 0;
   height_ = bits_ != nullptr ? height : 0;
-  ++generation_;
   Changed();
 }
 
@@ -228,8 +228,7 @@ HBITMAP TBitmap::Handle() const {
   if (!handle_ && !image_.empty()) {
     uint8_t* bits = nullptr;
     GdiObject<HBITMAP> section = CreateSection24(width_, height_, bits);
-    std::memcpy(bits, bits_,
-                static_cast<size_t>(Bgr24Stride(width_)) * static_cast<size_t>(height_));
+    std::memcpy(bits, bits_, RowBytes24(width_, height_));
     handle_ = std::move(section);
     bits_ = bits;
     image_ = {};
@@ -320,9 +319,7 @@ void TBitmap::Assign(const TBitmap& source) {
   GdiFlush();
   uint8_t* bits = nullptr;
   std::vector<uint32_t> image = NewImage24(source.width_, source.height_, bits);
-  std::memcpy(
-      bits, source.bits_,
-      static_cast<size_t>(Bgr24Stride(source.width_)) * static_cast<size_t>(source.height_));
+  std::memcpy(bits, source.bits_, RowBytes24(source.width_, source.height_));
   Adopt({}, std::move(image), bits, source.width_, source.height_);
 }
 
@@ -358,7 +355,6 @@ ConstBgr24Rows TBitmap::Rows() const {
 
 Bgr24Rows TBitmap::MutableRows() {
   GdiFlush();
-  ++generation_;
   return {bits_, width_, height_, Bgr24Stride(width_)};
 }
 
@@ -386,7 +382,6 @@ void TBitmap::DrawTransparent(TCanvas& canvas, const TRect& dest) const {
 }
 
 TBitmapCanvas::TBitmapCanvas(const TBitmap& bitmap) : dc_(bitmap.Handle()) {
-  ++bitmap.generation_;
   SetHandle(dc_.Get());
 }
 

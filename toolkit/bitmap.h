@@ -58,11 +58,6 @@ class TBitmap : public TGraphic {
   // A new pattern brush of the picture, owned by the caller; made straight
   // from the pixels while no bitmap object is needed.
   GdiObject<HBRUSH> MakePatternBrush() const;
-  // Moves on whenever the picture may have changed, so that a brush made of
-  // it is known to be out of date.
-  unsigned Generation() const {
-    return generation_;
-  }
 #endif
 
   // Direct access to the pixels. Drawing into the bitmap is flushed before
@@ -86,9 +81,6 @@ class TBitmap : public TGraphic {
   // never pays for one.
   mutable std::vector<uint32_t> image_;
   mutable GdiObject<HBITMAP> handle_;
-  // Drawing on the picture through a TBitmapCanvas moves it on too.
-  mutable unsigned generation_ = 0;
-  friend class TBitmapCanvas;
 #else
   void Adopt(std::vector<uint8_t> pixels, int width, int height);
 

@@ -36,11 +36,7 @@ void TCanvas::SetBrushColor(TColor color) {
 }
 
 void TCanvas::SetBrushBitmap(const TBitmap& bitmap) {
-  // The same picture again keeps its brush, so that filling tile after tile
-  // makes one pattern brush.
-  if (&bitmap == patternSource_ && bitmap.Generation() == patternGeneration_ && brush_) return;
   patternSource_ = &bitmap;
-  patternGeneration_ = bitmap.Generation();
   brush_.Reset();
 }
 

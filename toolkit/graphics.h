@@ -78,8 +78,8 @@ class TCanvas : public TObject {
   void SetHandle(NativeSurface dc) { dc_ = dc; }
 
   // The brush: a solid colour, or (on Windows) a pattern made from a bitmap,
-  // which the canvas keeps a pattern brush of while it is given the same
-  // bitmap, unchanged. The bitmap must outlive its use as the brush.
+  // which the canvas keeps a pattern brush of until the brush changes again.
+  // The bitmap must outlive its use as the brush.
   void SetBrushColor(TColor color);
 #if defined(_WIN32)
   void SetBrushBitmap(const TBitmap& bitmap);
@@ -106,7 +106,6 @@ class TCanvas : public TObject {
 #if defined(_WIN32)
   GdiObject<HBRUSH> brush_;
   const TBitmap* patternSource_ = nullptr;
-  unsigned patternGeneration_ = 0;
 #else
   TFont* font_ = nullptr;
 #endif

@@ -313,8 +313,8 @@ TEST(TBitmap, PatternBrushRepeatsThePictureFromTheOrigin) {
   }
 }
 
-// The brush is kept from tile to tile, but not past a change of the picture,
-// whether its pixels are written or drawn on.
+// Each fill shows the picture as it is then, whether its pixels were written
+// or drawn on since the last.
 TEST(TBitmap, PatternBrushFollowsThePicturesChanges) {
   TBitmap tile;
   tile.LoadFromBmpBytes(MakeSolidBmp24(2, 2, RGB(10, 20, 30)));
