@@ -3,7 +3,7 @@
 # they name (qv_app_units, qv_resources, the engine libraries) are resolved at
 # generation time.
 include_guard(GLOBAL)
-set(QV_APP_MAIN ${PROJECT_SOURCE_DIR}/app/main.cpp)
+set(QV_APP_MAIN ${PROJECT_SOURCE_DIR}/app/win32/main.cpp)
 
 # The one source that differs between variants: the channel number and the
 # document mode (0 for none). Sets <out_var> to its path.

@@ -11,9 +11,10 @@ root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root"
 
 shopt -s nullglob
-files=(launcher/*.h launcher/*.cpp game/*.h game/*.cpp cache/clean_cache_form.h
-       cache/clean_cache_form.cpp controls/*.h controls/*.cpp app/startup.h app/startup.cpp
-       app/document_mode.h)
+# Each platform's own side lives in a folder of its own (cache/win32/,
+# cache/webkit/, app/win32/), outside this list.
+files=(launcher/*.h launcher/*.cpp game/*.h game/*.cpp cache/*.h cache/*.cpp controls/*.h
+       controls/*.cpp app/*.h app/*.cpp)
 if ((${#files[@]} == 0)); then
   echo "check-platform-free: no sources under $root" >&2
   exit 2
