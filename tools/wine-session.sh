@@ -89,6 +89,13 @@ start)
   # Chinese Windows links it to its own.
   "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
     /v Tahoma /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK SC' /f </dev/null >/dev/null 2>&1
+  # Our own Xvfb runs no window manager. Wine would still hand its top-level
+  # windows to one and, on every hide, wait two seconds for the manager's
+  # answer that never comes; told there is none, it places them itself.
+  if [[ -z "${QV_SESSION_DISPLAY:-}" ]]; then
+    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
+      </dev/null >/dev/null 2>&1
+  fi
   echo "$display" >"$state/display"
   echo "wine session on $display, prefix $WINEPREFIX"
   ;;
