@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# One Wine session for a test run: a fresh 64-bit prefix, one persistent
+# One Wine session for a test run: a fresh 64-bit prefix (a copy of a
+# pristine one that the first session fills), one persistent
 # wineserver and one Xvfb display.
 #   wine-session.sh start STATE_DIR
 #   wine-session.sh stop STATE_DIR
@@ -9,6 +10,7 @@ set -euo pipefail
 cmd="${1:?start|stop}"
 state="${2:?state directory}"
 wine=/usr/lib/wine/wine64
+root="$(cd "$(dirname "$0")/.." && pwd)"
 
 stop_session() {
   if [[ -d "$state/prefix" ]]; then
@@ -18,6 +20,40 @@ stop_session() {
     kill "$(cat "$state/xvfb.pid")" >/dev/null 2>&1 || true
   fi
   rm -f "$state/display" "$state/xvfb.pid"
+}
+
+# fill_template DIR: a new prefix in DIR, filled and set up, its wineserver
+# gone (it writes the registry to disk as it ends).
+fill_template() {
+  local WINEPREFIX="$1"
+  export WINEPREFIX
+  rm -rf "$WINEPREFIX"
+  # wineserver runs inside the prefix directory, so it must exist first.
+  mkdir -p "$WINEPREFIX"
+  # Wine initialises a new prefix by itself before it runs the first program.
+  # An explicit "wineboot -i" on top of that would run the initialisation a
+  # second time and start a second services.exe, after which every start of
+  # the RpcSs service times out (10 s per OLE start-up and per navigation of
+  # the WebBrowser control). So the first program is a no-op.
+  "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1
+  # Nothing a test does may reach this machine's home folder, which other
+  # runs share: a new prefix links the user's Desktop, Documents and the like
+  # to $HOME, and winemenubuilder turns every shortcut made in the Start menu
+  # or on the desktop into menu entries and icons under ~/.local and
+  # ~/.config. The folders become the prefix's own and winemenubuilder is off.
+  for link in "$WINEPREFIX/drive_c/users/"*/*; do
+    if [[ -L "$link" ]]; then
+      rm -f "$link"
+      mkdir "$link"
+    fi
+  done
+  "$wine" reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' /f \
+    </dev/null >/dev/null 2>&1
+  # Chinese captions: link Tahoma to the CJK font the machine has, as a
+  # Chinese Windows links it to its own.
+  "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v Tahoma /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK SC' /f </dev/null >/dev/null 2>&1
+  wineserver -w
 }
 
 case "$cmd" in
@@ -60,35 +96,26 @@ start)
     echo "wine-session: Xvfb did not start on any free display (last tried $tried)" >&2
     exit 1
   fi
-  # wineserver runs inside the prefix directory, so it must exist first;
-  # the first Wine program fills it.
-  mkdir -p "$state/prefix"
-  export WINEPREFIX="$state/prefix" DISPLAY="$display" WINEDEBUG=-all
+  export DISPLAY="$display" WINEDEBUG=-all
   # No Mono or Gecko installer dialogs: neither package is available here.
-  WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d" wineserver -p </dev/null >/dev/null 2>&1
-  # Wine initialises a new prefix by itself before it runs the first program.
-  # An explicit "wineboot -i" on top of that would run the initialisation a
-  # second time and start a second services.exe, after which every start of
-  # the RpcSs service times out (10 s per OLE start-up and per navigation of
-  # the WebBrowser control). So the first program is a no-op.
-  WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d" "$wine" cmd.exe /c exit </dev/null >/dev/null 2>&1
-  # Nothing a test does may reach this machine's home folder, which other
-  # runs share: a new prefix links the user's Desktop, Documents and the like
-  # to $HOME, and winemenubuilder turns every shortcut made in the Start menu
-  # or on the desktop into menu entries and icons under ~/.local and
-  # ~/.config. The folders become the prefix's own and winemenubuilder is off.
-  for link in "$WINEPREFIX/drive_c/users/"*/*; do
-    if [[ -L "$link" ]]; then
-      rm -f "$link"
-      mkdir "$link"
-    fi
-  done
-  "$wine" reg add 'HKCU\Software\Wine\DllOverrides' /v winemenubuilder.exe /t REG_SZ /d '' /f \
-    </dev/null >/dev/null 2>&1
-  # Chinese captions: link Tahoma to the CJK font the machine has, as a
-  # Chinese Windows links it to its own.
-  "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-    /v Tahoma /t REG_MULTI_SZ /d 'NotoSansCJK-Regular.ttc,Noto Sans CJK SC' /f </dev/null >/dev/null 2>&1
+  export WINEDLLOVERRIDES="mscoree=d;mshtml=d;winemenubuilder.exe=d"
+  # Filling a new prefix takes Wine about eight seconds, the same for every
+  # session: the first session of a checkout fills a template under build/,
+  # and each session starts from a copy of it. A new Wine or a change to
+  # this script makes a new template.
+  templates="$root/build/wine-templates"
+  key="$({ "$wine" --version; sha256sum <"$0"; } | sha256sum | cut -c1-16)"
+  mkdir -p "$templates"
+  (
+    flock 9
+    [[ -d "$templates/$key" ]] && exit 0
+    find "$templates" -mindepth 1 -maxdepth 1 -type d -exec rm -rf {} +
+    fill_template "$templates/$key.new"
+    mv "$templates/$key.new" "$templates/$key"
+  ) 9>"$templates/.lock"
+  cp -a "$templates/$key" "$state/prefix"
+  export WINEPREFIX="$state/prefix"
+  wineserver -p </dev/null >/dev/null 2>&1
   # Our own Xvfb runs no window manager. Wine would still hand its top-level
   # windows to one and, on every hide, wait two seconds for the manager's
   # answer that never comes; told there is none, it places them itself.
