@@ -21,9 +21,10 @@
 # Also read: QV_JOBS (parallel build jobs, default: all cores),
 # QV_TOOLCHAIN_FILE, QV_MAKENSIS, QV_PACKAGE_BUILD_ROOT (where the
 # build folders go), QV_PACKAGE_FLAVOURS (which packages: "win32 linux", the
-# default, or one of them), QV_PACKAGE_LINUX_BUILD (an existing linux build
-# folder to configure for the deployment and pack from, in place of a folder
-# of the package build's own; for one deployment only).
+# default, or one of them), QV_PACKAGE_WIN32_BUILD and QV_PACKAGE_LINUX_BUILD
+# (an existing build folder of that flavour to configure for the deployment
+# and pack from, in place of a folder of the package build's own; for one
+# deployment only).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${QV_PACKAGES_DIR:-$root/build/packages}"
@@ -39,7 +40,7 @@ fail() {
 
 case "${1:-}" in
   -h | --help)
-    sed -n '2,26s/^# \{0,1\}//p' "$0"
+    sed -n '2,27s/^# \{0,1\}//p' "$0"
     exit 0
     ;;
 esac
@@ -61,8 +62,10 @@ for name in "${deployments[@]}"; do
 done
 
 read -ra flavours <<<"${QV_PACKAGE_FLAVOURS:-win32 linux}"
-[[ -z "${QV_PACKAGE_LINUX_BUILD:-}" || ${#deployments[@]} -le 1 ]] ||
-  fail "QV_PACKAGE_LINUX_BUILD serves one deployment, not ${#deployments[@]}"
+for given in QV_PACKAGE_WIN32_BUILD QV_PACKAGE_LINUX_BUILD; do
+  [[ -z "${!given:-}" || ${#deployments[@]} -le 1 ]] ||
+    fail "$given serves one deployment, not ${#deployments[@]}"
+done
 win32=false
 linux=false
 for flavour in "${flavours[@]}"; do
@@ -201,7 +204,7 @@ build_program() {
 staged=()
 for name in "${deployments[@]}"; do
   if $win32; then
-    build="$build_root/package-$name"
+    build="${QV_PACKAGE_WIN32_BUILD:-$build_root/package-$name}"
     build_program "deployment '$name'" "$build" win32 -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
       -DQV_DEPLOYMENT="$name"
     base="Quorvale-$name-${env[QV_VERSION]}"

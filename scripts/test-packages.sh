@@ -13,8 +13,9 @@
 # twice gives the same bytes (other bytes with time stamps); a wrong password
 # or a failed signing step ends with one line and no package; no secret is
 # ever an argument of a tool nor written down.
-# The second build (one cold build of the shipped executable) is most of the
-# time this adds; the signed runs reuse build/package-shipped.
+# The packages are made from build/win32, which scripts/test.sh has built as
+# the shipped deployment already; the second build (one cold build of the
+# shipped executable) is most of the time this adds.
 # First, the linux flavour's Debian package (packaging/tests/test-deb.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -103,7 +104,8 @@ EOF
 refuse "failed build" "configuring deployment 'shipped' failed" \
   QV_TOOLCHAIN_FILE="$tmp/broken-toolchain.cmake" QV_PACKAGE_BUILD_ROOT="$tmp/builds" -- shipped
 
-# The shipped deployment's packages.
+# The shipped deployment's packages, from build/win32 from here on.
+export QV_PACKAGE_WIN32_BUILD="$root/build/win32"
 out="$tmp/out"
 echo "== packing the shipped deployment"
 QV_PACKAGES_DIR="$out" "$package" shipped | tee "$tmp/unsigned.out"
@@ -113,7 +115,7 @@ QV_PACKAGES_DIR="$out" "$package" shipped | tee "$tmp/unsigned.out"
 version=1.0.0.0
 zip="Quorvale-shipped-$version.zip"
 setup="Quorvale-shipped-$version-setup.exe"
-exe="$root/build/package-shipped/app/Quorvale.exe"
+exe="$QV_PACKAGE_WIN32_BUILD/app/Quorvale.exe"
 
 listing="$(cd "$out" && find . -mindepth 1 -printf '%P\n' | LC_ALL=C sort | tr '\n' ' ')"
 [[ "$listing" == "$setup $zip SHA256SUMS " ]] || bad "output folder holds: $listing"
@@ -158,6 +160,7 @@ mkdir -p "$elsewhere/sources"
 # As the checkout is, changes not yet committed included.
 tar -C "$root" --exclude=./build --exclude-vcs -c . | tar -x -C "$elsewhere/sources"
 if ! (umask 077 && TZ=Asia/Kathmandu SOURCE_DATE_EPOCH="$epoch" QV_PACKAGE_BUILD_ROOT="$elsewhere/build" \
+  QV_PACKAGE_WIN32_BUILD="" \
   QV_PACKAGES_DIR="$elsewhere/out" "$elsewhere/sources/scripts/package.sh" shipped >"$tmp/again.out"); then
   bad "the second build failed"
 fi
@@ -279,7 +282,7 @@ check_packages() {  # what, folder, [--time-stamped]
     bad "$1: SHA256SUMS lists: $(awk '{print $2}' "$2/SHA256SUMS" | tr '\n' ' ')"
 }
 
-company="$(sed -n 's/^QV_COMPANY_NAME=//p' "$root/build/package-shipped/package.env")"
+company="$(sed -n 's/^QV_COMPANY_NAME=//p' "$QV_PACKAGE_WIN32_BUILD/package.env")"
 signed="$tmp/signed"
 env "${with_p12[@]}" QV_PACKAGES_DIR="$signed" "$package" shipped >"$tmp/signed.out" ||
   bad "signing with a PKCS#12 file failed"
@@ -374,7 +377,7 @@ for secret_file in "$cert/password" "$token/pin"; do
   if grep -qF -- "$secret" "$tmp/arguments"; then
     bad "a secret of $(basename "$secret_file") was an argument of osslsigncode or openssl"
   fi
-  if grep -rqF -- "$secret" "$root/build/package-shipped" "$signed" "$tmp/token-signed" "$tmp/stamped" \
+  if grep -rqF -- "$secret" "$QV_PACKAGE_WIN32_BUILD" "$signed" "$tmp/token-signed" "$tmp/stamped" \
     "$tmp/signed.out" "$tmp/stamped.out" "$tmp/stdout" "$tmp/stderr" 2>/dev/null; then
     bad "a secret of $(basename "$secret_file") was written to the build folder, the packages or the output"
   fi
