@@ -54,6 +54,25 @@ if(NOT QV_FLAVOUR STREQUAL "fuzz" AND NOT TARGET GTest::gtest)
   endif()
 endif()
 
+# GoogleTest's headers, compiled once per build and taken in by every test
+# program's own sources: parsing them again was a good part of each test
+# source's compile time. Made by the first test, so that it is compiled with
+# the options the project sets after this file is read.
+function(qv_test_precompiled_headers)
+  if(TARGET qv_test_pch)
+    return()
+  endif()
+  file(WRITE ${CMAKE_BINARY_DIR}/qv_test_pch.cpp "")
+  add_library(qv_test_pch OBJECT EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/qv_test_pch.cpp)
+  target_link_libraries(qv_test_pch PRIVATE GTest::gtest GTest::gmock)
+  target_compile_options(qv_test_pch PRIVATE -O0)
+  if(QV_FLAVOUR STREQUAL "linux")
+    # Every linux test program is built with GTK's compile options (-pthread).
+    target_link_libraries(qv_test_pch PRIVATE PkgConfig::GTK3)
+  endif()
+  target_precompile_headers(qv_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
+
 # Every test carries one label of what runs it (native, wine; e2e for the
 # real program's checks, which are also wine; fuzz) and takes the longest
 # time limit of its labels:
@@ -116,6 +135,12 @@ function(qv_add_test name)
   cmake_parse_arguments(T "NO_GTEST_MAIN;DISPLAY;PLATFORM;BUS" "SESSION" "SOURCES;LIBS;ARGS;LOCKS;LABELS"
                         ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  # A test program runs once per build, so its own sources are built quickly,
+  # unoptimised; the code under test is the libraries', built as the program
+  # builds them.
+  target_compile_options(${name} PRIVATE -O0)
+  qv_test_precompiled_headers()
+  target_precompile_headers(${name} REUSE_FROM qv_test_pch)
   if(QV_FLAVOUR STREQUAL "win32")
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()

@@ -56,10 +56,20 @@ QV_JOBS="$jobs" "$root/scripts/lint.sh" "$root/build/win64" || status=1
 QV_JOBS="$jobs" QV_LINT_ONLY='(^|/)(gtk|webkit)/|^app/linux_' \
   "$root/scripts/lint.sh" "$root/build/linux" || status=1
 
-for dir in native native-asan native-fuzz win32 win64 linux; do
+# The fuzz targets only compute, while the Wine tests mostly wait on their
+# windows: the fuzzers' bounded runs go on beside the other flavours' tests,
+# one at a time, their output shown when they end.
+echo "== testing native-fuzz, beside the others"
+fuzz_log="$root/build/native-fuzz/test.log"
+timed "tested native-fuzz" ctest --test-dir "$root/build/native-fuzz" --output-on-failure -j 1 \
+  >"$fuzz_log" 2>&1 &
+fuzz=$!
+for dir in native native-asan win32 win64 linux; do
   echo "== testing $dir"
   timed "tested $dir" ctest --test-dir "$root/build/$dir" --output-on-failure -j "$jobs" || status=1
 done
+wait "$fuzz" || status=1
+cat "$fuzz_log"
 
 # A short soak of the 64-bit program: every loop of scripts/soak.sh five
 # times after its warm-up (about a minute and a half; the full run takes an hour).
@@ -72,9 +82,9 @@ echo "== benchmarks (quick)"
 timed "benchmarks" "$root/scripts/bench.sh" --quick || status=1
 
 # The shipped deployment's zip and installer, listed, not run, built a second
-# time to compare, and signed with a throwaway certificate; the package build
-# (build/package-shipped) and that second build, in a temporary folder, are
-# the two extra builds of the shipped executable this adds.
+# time to compare, and signed with a throwaway certificate. They are made from
+# build/win32 (the shipped deployment); the second build, in a temporary
+# folder, is the one extra build of the shipped executable this adds.
 echo "== packages"
 QV_JOBS="$jobs" timed "packages" "$root/scripts/test-packages.sh" || status=1
 
