@@ -71,7 +71,8 @@ NotifierHost::NotifierHost() {
     pid_ = 0;
     return;
   }
-  ready_ = PumpUntil(&WatcherOnBus, 8000) && PumpUntil([this] { return Bar().has_value(); }, 8000);
+  ready_ = PumpUntil(&WatcherOnBus, kHostStartMs) &&
+           PumpUntil([this] { return Bar().has_value(); }, kHostStartMs);
 }
 
 NotifierHost::~NotifierHost() {

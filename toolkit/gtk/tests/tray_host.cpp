@@ -36,7 +36,7 @@ TrayHost::TrayHost() {
     pid_ = 0;
     return;
   }
-  ready_ = PumpUntil(&TraySelectionOwned, 5000);
+  ready_ = PumpUntil(&TraySelectionOwned, kHostStartMs);
 }
 
 TrayHost::~TrayHost() {

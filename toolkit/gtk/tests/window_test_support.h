@@ -35,6 +35,11 @@ class PressCountingWindow {
 // when it held.
 bool PumpUntil(const std::function<bool()>& done, int timeoutMs = 2000);
 
+// How long a test waits for a tray or notifier host that it started to come
+// up: a loaded machine can take many seconds, and the wait ends as soon as
+// the host is there.
+inline constexpr int kHostStartMs = 30000;
+
 // Runs the main loop for `ms`, handling whatever comes meanwhile.
 void PumpFor(int ms);
 
