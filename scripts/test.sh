@@ -22,13 +22,24 @@ configure() {  # dir, extra args...
   local dir="$1"; shift
   cmake -S "$root" -B "$root/build/$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null
 }
-configure native -DQV_BENCHMARKS=ON
-configure native-asan -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-CC=clang-14 CXX=clang++-14 configure native-fuzz -DQV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# CMake configures on one core: the six builds configure side by side.
+configuring=()
+configure native -DQV_BENCHMARKS=ON &
+configuring+=($!)
+configure native-asan -DQV_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug &
+configuring+=($!)
+CC=clang-14 CXX=clang++-14 configure native-fuzz -DQV_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo &
+configuring+=($!)
 configure win64 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/x86_64-w64-mingw32.cmake" -DQV_DEPLOYMENT=demo \
-  -DQV_BENCHMARKS=ON
-configure win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-w64-mingw32.cmake"
-configure linux -DQV_GTK=ON -DQV_DEPLOYMENT=demo -DQV_BENCHMARKS=ON
+  -DQV_BENCHMARKS=ON &
+configuring+=($!)
+configure win32 -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/i686-w64-mingw32.cmake" &
+configuring+=($!)
+configure linux -DQV_GTK=ON -DQV_DEPLOYMENT=demo -DQV_BENCHMARKS=ON &
+configuring+=($!)
+for pid in "${configuring[@]}"; do
+  wait "$pid"
+done
 
 # Each step's wall time goes to the log, so that a slow one shows.
 timed() {  # what, command...; the command's status
