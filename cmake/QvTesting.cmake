@@ -62,7 +62,7 @@ function(qv_test_precompiled_headers)
   if(TARGET qv_test_pch)
     return()
   endif()
-  file(WRITE ${CMAKE_BINARY_DIR}/qv_test_pch.cpp "")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/qv_test_pch.cpp CONTENT "")
   add_library(qv_test_pch OBJECT EXCLUDE_FROM_ALL ${CMAKE_BINARY_DIR}/qv_test_pch.cpp)
   target_link_libraries(qv_test_pch PRIVATE GTest::gtest GTest::gmock)
   target_compile_options(qv_test_pch PRIVATE -O0)
@@ -71,6 +71,26 @@ function(qv_test_precompiled_headers)
     target_link_libraries(qv_test_pch PRIVATE PkgConfig::GTK3)
   endif()
   target_precompile_headers(qv_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+endfunction()
+
+# qv_test_compile_options(<target>): how a test's own sources are compiled.
+# A test program runs once per build, so they are built quickly, unoptimised
+# and with the precompiled headers; the code under test is the libraries',
+# built as the program builds them.
+function(qv_test_compile_options target)
+  target_compile_options(${target} PRIVATE -O0)
+  qv_test_precompiled_headers()
+  target_precompile_headers(${target} REUSE_FROM qv_test_pch)
+endfunction()
+
+# qv_add_test_objects(<library> SOURCES ... LIBS ...): test sources compiled
+# once for several test programs to take in ($<TARGET_OBJECTS:<library>>),
+# the same tests built for each channel; LIBS are the programs' own.
+function(qv_add_test_objects name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} OBJECT EXCLUDE_FROM_ALL ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  qv_test_compile_options(${name})
 endfunction()
 
 # Every test carries one label of what runs it (native, wine; e2e for the
@@ -135,12 +155,7 @@ function(qv_add_test name)
   cmake_parse_arguments(T "NO_GTEST_MAIN;DISPLAY;PLATFORM;BUS" "SESSION" "SOURCES;LIBS;ARGS;LOCKS;LABELS"
                         ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  # A test program runs once per build, so its own sources are built quickly,
-  # unoptimised; the code under test is the libraries', built as the program
-  # builds them.
-  target_compile_options(${name} PRIVATE -O0)
-  qv_test_precompiled_headers()
-  target_precompile_headers(${name} REUSE_FROM qv_test_pch)
+  qv_test_compile_options(${name})
   if(QV_FLAVOUR STREQUAL "win32")
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
   endif()
