@@ -116,13 +116,6 @@ start)
   cp -a "$templates/$key" "$state/prefix"
   export WINEPREFIX="$state/prefix"
   wineserver -p </dev/null >/dev/null 2>&1
-  # Our own Xvfb runs no window manager. Wine would still hand its top-level
-  # windows to one and, on every hide, wait two seconds for the manager's
-  # answer that never comes; told there is none, it places them itself.
-  if [[ -z "${QV_SESSION_DISPLAY:-}" ]]; then
-    "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f \
-      </dev/null >/dev/null 2>&1
-  fi
   echo "$display" >"$state/display"
   echo "wine session on $display, prefix $WINEPREFIX"
   ;;

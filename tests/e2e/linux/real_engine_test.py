@@ -319,11 +319,13 @@ class RealEngineCase(unittest.TestCase):
 
 class LoginPage(RealEngineCase):
     def test_loads_dark_without_scroll_bars(self):
-        report = self.portal.report(lambda r: r.get("enter") and r.get("bg") == "rgb(14, 9, 5)",
-                                    "the login page, darkened")
         # The document says so itself: no scroll bar takes width, though the
-        # page is taller than the view.
-        self.assertEqual(report["scrollbar"], "0")
+        # page is taller than the view. The two routines are two scripts, so
+        # the page may report once between them: the wait is for the state
+        # that both leave.
+        report = self.portal.report(
+            lambda r: r.get("enter") and r.get("bg") == "rgb(14, 9, 5)" and r.get("scrollbar") == "0",
+            "the login page, darkened, with no scroll bar taking width")
         self.assertEqual(report["title"], "Quorvale 登录")
         # And the screen shows it: the view's right edge, where a scroll bar
         # would be, and an empty corner are the dark background.
