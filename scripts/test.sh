@@ -67,20 +67,10 @@ QV_JOBS="$jobs" "$root/scripts/lint.sh" "$root/build/win64" || status=1
 QV_JOBS="$jobs" QV_LINT_ONLY='(^|/)(gtk|webkit)/|^app/linux_' \
   "$root/scripts/lint.sh" "$root/build/linux" || status=1
 
-# The fuzz targets only compute, while the Wine tests mostly wait on their
-# windows: the fuzzers' bounded runs go on beside the other flavours' tests,
-# one at a time, their output shown when they end.
-echo "== testing native-fuzz, beside the others"
-fuzz_log="$root/build/native-fuzz/test.log"
-timed "tested native-fuzz" ctest --test-dir "$root/build/native-fuzz" --output-on-failure -j 1 \
-  >"$fuzz_log" 2>&1 &
-fuzz=$!
-for dir in native native-asan win32 win64 linux; do
+for dir in native native-asan native-fuzz win32 win64 linux; do
   echo "== testing $dir"
   timed "tested $dir" ctest --test-dir "$root/build/$dir" --output-on-failure -j "$jobs" || status=1
 done
-wait "$fuzz" || status=1
-cat "$fuzz_log"
 
 # A short soak of the 64-bit program: every loop of scripts/soak.sh five
 # times after its warm-up (about a minute and a half; the full run takes an hour).
