@@ -19,7 +19,7 @@ stop_session() {
   if [[ -f "$state/xvfb.pid" ]]; then
     kill "$(cat "$state/xvfb.pid")" >/dev/null 2>&1 || true
   fi
-  rm -f "$state/display" "$state/xvfb.pid"
+  rm -f "$state/display" "$state/xvfb.pid" "$state/desktop-holder"
 }
 
 # fill_template DIR: a new prefix in DIR, filled and set up, its wineserver
@@ -116,6 +116,17 @@ start)
   cp -a "$templates/$key" "$state/prefix"
   export WINEPREFIX="$state/prefix"
   wineserver -p </dev/null >/dev/null 2>&1
+  # Wine ends the desktop (its explorer.exe) a second after the last program
+  # on it ends, and the next program starts it again, which costs that program
+  # about a second. Worse, a program that starts while another one is making
+  # the desktop can find the desktop window without the parent of message-only
+  # windows, and its message-only windows are then lost. So an idle console
+  # program (waiting on a pipe that never ends) holds the desktop for the
+  # whole session, and the desktop is made before the first test starts.
+  rm -f "$state/desktop-holder"
+  mkfifo "$state/desktop-holder"
+  "$wine" cmd.exe /c pause <>"$state/desktop-holder" >/dev/null 2>&1 &
+  "$wine" rundll32.exe user32.dll,GetDesktopWindow </dev/null >/dev/null 2>&1
   echo "$display" >"$state/display"
   echo "wine session on $display, prefix $WINEPREFIX"
   ;;
