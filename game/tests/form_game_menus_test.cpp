@@ -10,6 +10,7 @@
 #include "controls/MyImage.h"
 #include "game/game_form.h"
 #include "game/tests/form_game_support.h"
+#include "tests/support/pointer.h"
 #include "toolkit/application.h"
 
 namespace {
@@ -125,7 +126,7 @@ TEST_F(GameWindowMenus, TrayMenuOffersExitAndOpen) {
   Form2->N2Click(nullptr);
   ASSERT_TRUE(WaitVisible(Form2->Handle(), false));
   MenuWatcher watcher([](HWND) { EndMenu(); });
-  ASSERT_TRUE(SetCursorPos(500, 400));
+  ASSERT_TRUE(support::PutPointerAt(POINT{500, 400}));
   ClickTray(WM_RBUTTONUP);
   EXPECT_EQ(watcher.Seen().openings, 1);
   EXPECT_EQ(watcher.Seen().items, (std::vector<std::wstring>{L"退出", L"打开"}));

@@ -17,6 +17,7 @@
 #include "game/tests/required_bounds.h"
 #include "launcher/enter_form.h"
 #include "tests/support/message_pump.h"
+#include "tests/support/pointer.h"
 
 namespace {
 
@@ -264,11 +265,7 @@ POINT CentreOf(const RECT& r) {
 // move loop, if the press starts one, reads the rest. Gives how far the
 // pointer really went.
 POINT PressMoveRelease(POINT start, int dx, int dy, bool left) {
-  SetCursorPos(start.x, start.y);
-  support::PumpUntil([&] {
-    POINT at{};
-    return GetCursorPos(&at) != FALSE && at.x == start.x && at.y == start.y;
-  });
+  EXPECT_TRUE(support::PutPointerAt(start));
   INPUT inputs[3] = {};
   for (INPUT& input : inputs) input.type = INPUT_MOUSE;
   inputs[0].mi.dwFlags = left ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_RIGHTDOWN;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "tests/support/deadline.h"
+#include "tests/support/pointer.h"
 #include "toolkit/dc_owners.h"
 #include "toolkit/handle_owner.h"
 #include "toolkit/tray_icon.h"
@@ -305,14 +306,10 @@ LRESULT HitTest(HWND window, POINT screen) {
 namespace {
 
 void MovePointerTo(POINT screen) {
-  if (SetCursorPos(screen.x, screen.y) == FALSE) throw DriverError(LastErrorText("SetCursorPos"));
-  WaitUntil(
-      [&] {
-        POINT pointer{};
-        return GetCursorPos(&pointer) != FALSE && pointer.x == screen.x && pointer.y == screen.y;
-      },
-      Millis(5000),
-      "the pointer to reach (" + std::to_string(screen.x) + "," + std::to_string(screen.y) + ")");
+  if (!support::PutPointerAt(screen)) {
+    throw DriverError("the pointer did not stay at (" + std::to_string(screen.x) + "," +
+                      std::to_string(screen.y) + ")");
+  }
 }
 
 void SendMouse(DWORD flags) {

@@ -21,6 +21,7 @@
 
 #include "tests/support/menu_openings.h"
 #include "tests/support/message_pump.h"
+#include "tests/support/pointer.h"
 #include "tests/support/work_window.h"
 #include "toolkit/dc_owners.h"
 #include "toolkit/forms.h"
@@ -522,7 +523,7 @@ TEST(TrayIconTest, LeftButtonReleaseIsAClickAndNothingElseIs) {
 }
 
 void ClickWithTheMouse(POINT at, DWORD down, DWORD up) {
-  ASSERT_TRUE(SetCursorPos(at.x, at.y));
+  ASSERT_TRUE(support::PutPointerAt(at));
   INPUT inputs[2] = {};
   inputs[0].type = INPUT_MOUSE;
   inputs[0].mi.dwFlags = down;
@@ -566,12 +567,7 @@ TEST(TrayIconTest, RightButtonReleaseOpensItsMenuAtThePointer) {
   THost host;
   MenuDriver driver;
   host.TrayIcon1->SetVisible(true);
-  ASSERT_TRUE(SetCursorPos(300, 200));
-  ASSERT_TRUE(WaitFor([] {
-    POINT pointer{};
-    GetCursorPos(&pointer);
-    return pointer.x == 300 && pointer.y == 200;
-  }));
+  ASSERT_TRUE(support::PutPointerAt(POINT{300, 200}));
   driver.Drive(MenuAction::kChoose, 0);  // "退出"
 
   Notify(host.TrayIcon1, WM_RBUTTONUP);
