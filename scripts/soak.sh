@@ -21,9 +21,9 @@
 # loop grew or broke off.
 #
 #   scripts/soak.sh [--cycles N] [--only NAME]...
-# Without --cycles each loop runs its default count, about an hour in all
-# (every show or hide of a top-level window waits about 2 s for the window
-# manager that Xvfb lacks); --cycles N runs every loop N times instead.
+# Without --cycles each loop runs its default count; --cycles N runs every
+# loop N times instead. The session draws in Wine's virtual desktop, where no
+# hide of a window waits for a window manager (see wine-session.sh).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$root/build/win64"
@@ -59,7 +59,7 @@ cleanup() {
   "$root/tools/wine-session.sh" stop "$state/wine" >/dev/null 2>&1 || true
 }
 trap cleanup EXIT
-"$root/tools/wine-session.sh" start "$state/wine" >/dev/null
+"$root/tools/wine-session.sh" start "$state/wine" --virtual-desktop >/dev/null
 "$root/tests/e2e/portal-fixture.sh" start "$state/portal" "$port" "$root/demo/portal.py" >/dev/null
 
 # The portal's port is the build's: the checks of the same build cannot run

@@ -2,13 +2,26 @@
 # One Wine session for a test run: a fresh 64-bit prefix (a copy of a
 # pristine one that the first session fills), one persistent
 # wineserver and one Xvfb display.
-#   wine-session.sh start STATE_DIR
+#   wine-session.sh start STATE_DIR [--virtual-desktop]
 #   wine-session.sh stop STATE_DIR
+# Without --virtual-desktop each Wine window is a window of the display, as on
+# a player's Linux desktop. Xvfb runs no window manager, and Wine waits up to
+# two seconds for one at every hide of a window. With --virtual-desktop, Wine
+# draws every window inside one window of the display and manages them
+# itself, as Windows does: no such wait, and the notification area is Wine's
+# own taskbar, which shows icons but no window for each.
 # With QV_SESSION_DISPLAY set (a display someone else runs, e.g. the desktop's
 # own) the session uses that display and starts and stops no Xvfb.
 set -euo pipefail
 cmd="${1:?start|stop}"
 state="${2:?state directory}"
+virtual_desktop=0
+if [[ "${3:-}" == --virtual-desktop ]]; then
+  virtual_desktop=1
+elif [[ -n "${3:-}" ]]; then
+  echo "wine-session: unknown option '$3'" >&2
+  exit 2
+fi
 wine=/usr/lib/wine/wine64
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -116,6 +129,12 @@ start)
   cp -a "$templates/$key" "$state/prefix"
   export WINEPREFIX="$state/prefix"
   wineserver -p </dev/null >/dev/null 2>&1
+  if [[ $virtual_desktop -eq 1 ]]; then
+    "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f \
+      </dev/null >/dev/null 2>&1
+    "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1920x1080 /f \
+      </dev/null >/dev/null 2>&1
+  fi
   # Wine ends the desktop (its explorer.exe) a second after the last program
   # on it ends, and the next program starts it again, which costs that program
   # about a second. Worse, a program that starts while another one is making
@@ -135,7 +154,7 @@ stop)
   echo "wine session stopped"
   ;;
 *)
-  echo "usage: $0 start|stop STATE_DIR" >&2
+  echo "usage: $0 start STATE_DIR [--virtual-desktop] | stop STATE_DIR" >&2
   exit 2
   ;;
 esac
