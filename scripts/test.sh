@@ -67,13 +67,27 @@ QV_JOBS="$jobs" "$root/scripts/lint.sh" "$root/build/win64" || status=1
 QV_JOBS="$jobs" QV_LINT_ONLY='(^|/)(gtk|webkit)/|^app/linux_' \
   "$root/scripts/lint.sh" "$root/build/linux" || status=1
 
-for dir in native native-asan native-fuzz win32 win64 linux; do
-  echo "== testing $dir"
-  timed "tested $dir" ctest --test-dir "$root/build/$dir" --output-on-failure -j "$jobs" || status=1
+run_tests() {  # build folder's name
+  echo "== testing $1"
+  timed "tested $1" ctest --test-dir "$root/build/$1" --output-on-failure -j "$jobs"
+}
+for dir in native native-asan win32; do
+  run_tests "$dir" || status=1
 done
+# Each fuzz target runs for a fixed time on a core, and the Wine tests leave
+# the cores mostly idle (they wait on windows and pages): the fuzzers run
+# beside them, their report held back until both are done. Not beside the
+# linux tests: a tray test's notifier host was seen not to start beside them.
+fuzz_log="$root/build/native-fuzz/test-run.log"
+run_tests native-fuzz >"$fuzz_log" 2>&1 &
+fuzzing=$!
+run_tests win64 || status=1
+wait "$fuzzing" || status=1
+cat "$fuzz_log"
+run_tests linux || status=1
 
 # A short soak of the 64-bit program: every loop of scripts/soak.sh five
-# times after its warm-up (about a minute and a half; the full run takes an hour).
+# times after its warm-up.
 echo "== soak (short)"
 timed "soak" "$root/scripts/soak.sh" --cycles 5 || status=1
 
