@@ -79,7 +79,7 @@ function(qv_add_program target)
 endfunction()
 
 # qv_add_form_test(<name> CHANNEL <n> [ENGINE scripted|ole] [DOCUMENT_MODE <mode>]
-#                  SOURCES ... [LIBS ...] [SESSION cache] [LOCKS ...]
+#                  SOURCES ... [LIBS ...] [SESSION cache|managed] [LOCKS ...]
 #                  [RESOURCES <object library>])
 # A test program holding the real windows, built with the program's resources
 # (or a variant of them) and its own channel number (and the deployment's

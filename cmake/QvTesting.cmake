@@ -10,10 +10,13 @@
 #         cache purged) WinINet's cache of the shared prefix has been seen
 #         unable to make any new entry (ERROR_FILE_EXISTS) for the rest of
 #         the run. Both sessions draw their windows in a virtual desktop of
-#         Wine's own (wine-session.sh). Tests that find the tray icon on the
-#         screen run in a third session (`SESSION tray`, fixture `wine_tray`)
-#         whose windows are the display's own: only there does Wine's
-#         stand-alone tray show each icon as a window.
+#         Wine's own (wine-session.sh). A third session (`SESSION managed`,
+#         fixture `wine_managed`) has each window a window of the display,
+#         as on a player's Linux desktop, for two kinds of test: those that
+#         find the tray icon on the screen (only there does Wine's
+#         stand-alone tray show each icon as a window), and the drag of the
+#         game window by real pointer input, whose move loop was seen under
+#         the virtual desktop to miss the pointer's move now and then.
 # win32:  nothing 32-bit can run here: the build is the shipped program and
 #         its inspection, and no test program is built (each runs, and is
 #         compiled, in the win64 and native flavours).
@@ -146,19 +149,19 @@ if(QV_FLAVOUR STREQUAL "win64")
   set_tests_properties(wine_cache_session_stop PROPERTIES FIXTURES_CLEANUP wine_cache)
   qv_label_test(wine_cache_session_start wine)
   qv_label_test(wine_cache_session_stop wine)
-  set(QV_WINE_TRAY_STATE ${CMAKE_BINARY_DIR}/wine-state-tray)
-  add_test(NAME wine_tray_session_start
-           COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-session.sh start ${QV_WINE_TRAY_STATE})
-  add_test(NAME wine_tray_session_stop
-           COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-session.sh stop ${QV_WINE_TRAY_STATE})
-  set_tests_properties(wine_tray_session_start PROPERTIES FIXTURES_SETUP wine_tray)
-  set_tests_properties(wine_tray_session_stop PROPERTIES FIXTURES_CLEANUP wine_tray)
-  qv_label_test(wine_tray_session_start wine)
-  qv_label_test(wine_tray_session_stop wine)
+  set(QV_WINE_MANAGED_STATE ${CMAKE_BINARY_DIR}/wine-state-managed)
+  add_test(NAME wine_managed_session_start
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-session.sh start ${QV_WINE_MANAGED_STATE})
+  add_test(NAME wine_managed_session_stop
+           COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-session.sh stop ${QV_WINE_MANAGED_STATE})
+  set_tests_properties(wine_managed_session_start PROPERTIES FIXTURES_SETUP wine_managed)
+  set_tests_properties(wine_managed_session_stop PROPERTIES FIXTURES_CLEANUP wine_managed)
+  qv_label_test(wine_managed_session_start wine)
+  qv_label_test(wine_managed_session_stop wine)
 endif()
 
 # qv_add_test(NAME SOURCES ... LIBS ... [NO_GTEST_MAIN] [DISPLAY] [PLATFORM]
-#             [SESSION cache|tray] [LOCKS desktop|url_cache ...] [LABELS e2e ...])
+#             [SESSION cache|managed] [LOCKS desktop|url_cache ...] [LABELS e2e ...])
 # DISPLAY (linux): the test opens windows; it runs in an X server of its own
 # (xvfb-run picks a free display), so such tests need no lock on each other.
 # PLATFORM (linux): a test of this platform's own code that opens no window.
@@ -205,9 +208,9 @@ function(qv_add_test name)
     if(T_SESSION STREQUAL "cache")
       set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_cache
                                               ENVIRONMENT QV_WINE_STATE=${QV_WINE_CACHE_STATE})
-    elseif(T_SESSION STREQUAL "tray")
-      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_tray
-                                              ENVIRONMENT QV_WINE_STATE=${QV_WINE_TRAY_STATE})
+    elseif(T_SESSION STREQUAL "managed")
+      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_managed
+                                              ENVIRONMENT QV_WINE_STATE=${QV_WINE_MANAGED_STATE})
     elseif(T_SESSION)
       message(FATAL_ERROR "${name}: no Wine session '${T_SESSION}'")
     else()
