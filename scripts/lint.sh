@@ -58,10 +58,13 @@ for entry in json.load(open(sys.argv[1])):
 print("\n".join(sorted(files)))
 EOF
 )
+# The list is one empty line when nothing matched.
+[[ ${#units[@]} -eq 1 && -z "${units[0]}" ]] && units=()
 echo "${#units[@]} sources"
 log="$(mktemp)"
 trap 'rm -f "$log"' EXIT
-if ! printf '%s\n' "${units[@]}" | xargs -P "$jobs" -n 4 "${tidy[@]}" >"$log" 2>&1; then
+if ((${#units[@]} > 0)) &&
+  ! printf '%s\n' "${units[@]}" | xargs -P "$jobs" -n 4 "${tidy[@]}" >"$log" 2>&1; then
   grep -E 'warning:|error:' -A3 "$log" >&2 || cat "$log" >&2
   echo "lint: clang-tidy found the above" >&2
   status=1
