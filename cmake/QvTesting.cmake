@@ -124,40 +124,50 @@ function(qv_label_test name)
   endif()
 endfunction()
 
-set(QV_WINE_STATE ${CMAKE_BINARY_DIR}/wine-state)
+# A Wine session's fixture and state folder: `wine` and wine-state for the
+# main session (named ""), `wine_<session>` and wine-state-<session> for the
+# others.
+function(qv_wine_session_names session fixture_var state_var)
+  if(session STREQUAL "")
+    set(${fixture_var} wine PARENT_SCOPE)
+    set(${state_var} ${CMAKE_BINARY_DIR}/wine-state PARENT_SCOPE)
+  else()
+    set(${fixture_var} wine_${session} PARENT_SCOPE)
+    set(${state_var} ${CMAKE_BINARY_DIR}/wine-state-${session} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# qv_add_wine_session(<session> [VIRTUAL_DESKTOP]): one Wine session for the
+# whole ctest run, started before the first test that needs it and stopped
+# after the last.
+function(qv_add_wine_session session)
+  cmake_parse_arguments(S "VIRTUAL_DESKTOP" "" "" ${ARGN})
+  qv_wine_session_names("${session}" fixture state)
+  set(option "")
+  if(S_VIRTUAL_DESKTOP)
+    set(option --virtual-desktop)
+  endif()
+  set(script ${PROJECT_SOURCE_DIR}/tools/wine-session.sh)
+  add_test(NAME ${fixture}_session_start COMMAND ${script} start ${state} ${option})
+  add_test(NAME ${fixture}_session_stop COMMAND ${script} stop ${state})
+  set_tests_properties(${fixture}_session_start PROPERTIES FIXTURES_SETUP ${fixture})
+  set_tests_properties(${fixture}_session_stop PROPERTIES FIXTURES_CLEANUP ${fixture})
+  qv_label_test(${fixture}_session_start wine)
+  qv_label_test(${fixture}_session_stop wine)
+  if(session)
+    set_property(GLOBAL APPEND PROPERTY QV_WINE_SESSIONS ${session})
+  endif()
+endfunction()
+
+qv_wine_session_names("" _qv_fixture QV_WINE_STATE)
 if(QV_FLAVOUR STREQUAL "win64")
   configure_file(${PROJECT_SOURCE_DIR}/tools/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh --own-output)
-  add_test(NAME wine_session_start
-           COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-session.sh start ${QV_WINE_STATE}
-                   --virtual-desktop)
-  add_test(NAME wine_session_stop
-           COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-session.sh stop ${QV_WINE_STATE})
-  set_tests_properties(wine_session_start PROPERTIES FIXTURES_SETUP wine)
-  set_tests_properties(wine_session_stop PROPERTIES FIXTURES_CLEANUP wine)
-  qv_label_test(wine_session_start wine)
-  qv_label_test(wine_session_stop wine)
-  set(QV_WINE_CACHE_STATE ${CMAKE_BINARY_DIR}/wine-state-cache)
-  add_test(NAME wine_cache_session_start
-           COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-session.sh start ${QV_WINE_CACHE_STATE}
-                   --virtual-desktop)
-  add_test(NAME wine_cache_session_stop
-           COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-session.sh stop ${QV_WINE_CACHE_STATE})
-  set_tests_properties(wine_cache_session_start PROPERTIES FIXTURES_SETUP wine_cache)
-  set_tests_properties(wine_cache_session_stop PROPERTIES FIXTURES_CLEANUP wine_cache)
-  qv_label_test(wine_cache_session_start wine)
-  qv_label_test(wine_cache_session_stop wine)
-  set(QV_WINE_MANAGED_STATE ${CMAKE_BINARY_DIR}/wine-state-managed)
-  add_test(NAME wine_managed_session_start
-           COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-session.sh start ${QV_WINE_MANAGED_STATE})
-  add_test(NAME wine_managed_session_stop
-           COMMAND ${PROJECT_SOURCE_DIR}/tools/wine-session.sh stop ${QV_WINE_MANAGED_STATE})
-  set_tests_properties(wine_managed_session_start PROPERTIES FIXTURES_SETUP wine_managed)
-  set_tests_properties(wine_managed_session_stop PROPERTIES FIXTURES_CLEANUP wine_managed)
-  qv_label_test(wine_managed_session_start wine)
-  qv_label_test(wine_managed_session_stop wine)
+  qv_add_wine_session("" VIRTUAL_DESKTOP)
+  qv_add_wine_session(cache VIRTUAL_DESKTOP)
+  qv_add_wine_session(managed)
 endif()
 
 # qv_add_test(NAME SOURCES ... LIBS ... [NO_GTEST_MAIN] [DISPLAY] [PLATFORM]
@@ -205,16 +215,14 @@ function(qv_add_test name)
   elseif(QV_FLAVOUR STREQUAL "win64")
     add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
     qv_label_test(${name} wine ${T_LABELS})
-    if(T_SESSION STREQUAL "cache")
-      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_cache
-                                              ENVIRONMENT QV_WINE_STATE=${QV_WINE_CACHE_STATE})
-    elseif(T_SESSION STREQUAL "managed")
-      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine_managed
-                                              ENVIRONMENT QV_WINE_STATE=${QV_WINE_MANAGED_STATE})
-    elseif(T_SESSION)
+    get_property(sessions GLOBAL PROPERTY QV_WINE_SESSIONS)
+    if(T_SESSION AND NOT T_SESSION IN_LIST sessions)
       message(FATAL_ERROR "${name}: no Wine session '${T_SESSION}'")
-    else()
-      set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED wine)
+    endif()
+    qv_wine_session_names("${T_SESSION}" fixture state)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${fixture})
+    if(T_SESSION)
+      set_tests_properties(${name} PROPERTIES ENVIRONMENT QV_WINE_STATE=${state})
     endif()
     if(T_LOCKS)
       set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCKS}")
