@@ -23,6 +23,8 @@ elif [[ -n "${3:-}" ]]; then
   exit 2
 fi
 wine=/usr/lib/wine/wine64
+# The size of our Xvfb's screen, and of the virtual desktop drawn on it.
+screen=1920x1080
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
 stop_session() {
@@ -87,7 +89,7 @@ start)
     tried=":$n"
     rm -f "$state/xvfb.ready"
     # A service that inherits a pipe keeps it open forever: detach them all.
-    Xvfb ":$n" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp \
+    Xvfb ":$n" -displayfd 3 -screen 0 "${screen}x24" -nolisten tcp \
       </dev/null >/dev/null 2>&1 3>"$state/xvfb.ready" &
     pid=$!
     for _ in $(seq 1 100); do
@@ -132,7 +134,7 @@ start)
   if [[ $virtual_desktop -eq 1 ]]; then
     "$wine" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /t REG_SZ /d Default /f \
       </dev/null >/dev/null 2>&1
-    "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d 1920x1080 /f \
+    "$wine" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ /d "$screen" /f \
       </dev/null >/dev/null 2>&1
   fi
   # Wine ends the desktop (its explorer.exe) a second after the last program
