@@ -3,7 +3,7 @@
 # they name (qv_app_units, qv_resources, the engine libraries) are resolved at
 # generation time.
 include_guard(GLOBAL)
-set(QV_APP_MAIN ${PROJECT_SOURCE_DIR}/app/win32/main.cpp)
+set(QV_APP_MAIN ${PROJECT_SOURCE_DIR}/app/main.cpp)
 
 # The one source that differs between variants: the channel number and the
 # document mode (0 for none). Sets <out_var> to its path.
@@ -72,7 +72,7 @@ function(qv_add_program target)
   add_executable(${target} WIN32 ${QV_APP_MAIN} ${variant_source}
                  $<TARGET_OBJECTS:${P_RESOURCES}>)
   target_link_libraries(${target} PRIVATE qv_app_units qv_browser_engine_${P_ENGINE})
-  target_link_options(${target} PRIVATE -municode $<$<CONFIG:Release,MinSizeRel>:-Wl,--gc-sections>)
+  target_link_options(${target} PRIVATE $<$<CONFIG:Release,MinSizeRel>:-Wl,--gc-sections>)
   if(P_OUTPUT_NAME)
     set_target_properties(${target} PROPERTIES OUTPUT_NAME ${P_OUTPUT_NAME})
   endif()

@@ -12,7 +12,7 @@ cd "$root"
 
 shopt -s nullglob
 # Each platform's own side lives in a folder of its own (cache/win32/,
-# cache/webkit/, app/win32/), outside this list.
+# cache/webkit/), outside this list.
 files=(launcher/*.h launcher/*.cpp game/*.h game/*.cpp cache/*.h cache/*.cpp controls/*.h
        controls/*.cpp app/*.h app/*.cpp)
 if ((${#files[@]} == 0)); then

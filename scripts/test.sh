@@ -64,7 +64,7 @@ status=0
 echo "== lint"
 QV_JOBS="$jobs" "$root/scripts/lint.sh" "$root/build/win64" || status=1
 # The linux flavour's own sources, as its build compiles them.
-QV_JOBS="$jobs" QV_LINT_ONLY='(^|/)(gtk|webkit)/|^app/linux_' \
+QV_JOBS="$jobs" QV_LINT_ONLY='(^|/)(gtk|webkit)/' \
   "$root/scripts/lint.sh" "$root/build/linux" || status=1
 
 run_tests() {  # build folder's name
