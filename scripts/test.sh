@@ -59,13 +59,23 @@ echo "== building win32"
 timed "built win32" cmake --build "$root/build/win32" -j "$jobs" --target quorvale
 
 status=0
-# Formatting and clang-tidy over the program's sources; the compilers already
-# treat every warning as an error.
-echo "== lint"
-QV_JOBS="$jobs" "$root/scripts/lint.sh" "$root/build/win64" || status=1
-# The linux flavour's own sources, as its build compiles them.
-QV_JOBS="$jobs" QV_LINT_ONLY='(^|/)(gtk|webkit)/' \
-  "$root/scripts/lint.sh" "$root/build/linux" || status=1
+# The tests below mostly wait on windows and pages and leave the cores idle
+# for long stretches, while formatting and clang-tidy (the compilers already
+# treat every warning as an error) are minutes of work for both cores: the
+# lint runs beside the tests at the lowest priority, so that it takes only
+# what they leave, its report held back until the end.
+lint_log="$root/build/lint.log"
+(
+  renice -n 19 -p "$BASHPID" >/dev/null
+  echo "== lint"
+  rc=0
+  QV_JOBS="$jobs" "$root/scripts/lint.sh" "$root/build/win64" || rc=1
+  # The linux flavour's own sources, as its build compiles them.
+  QV_JOBS="$jobs" QV_LINT_ONLY='(^|/)(gtk|webkit)/' "$root/scripts/lint.sh" "$root/build/linux" ||
+    rc=1
+  exit $rc
+) >"$lint_log" 2>&1 &
+linting=$!
 
 run_tests() {  # build folder's name
   echo "== testing $1"
@@ -74,12 +84,15 @@ run_tests() {  # build folder's name
 for dir in native native-asan win32; do
   run_tests "$dir" || status=1
 done
-# Each fuzz target runs for a fixed time on a core, and the Wine tests leave
-# the cores mostly idle (they wait on windows and pages): the fuzzers run
-# beside them, their report held back until both are done. Not beside the
-# linux tests: a tray test's notifier host was seen not to start beside them.
+# Each fuzz target runs for a fixed time on a core: the fuzzers run beside
+# the Wine tests, below their priority and above the lint's, their report
+# held back until both are done. Not beside the linux tests: a tray test's
+# notifier host was seen not to start beside them.
 fuzz_log="$root/build/native-fuzz/test-run.log"
-run_tests native-fuzz >"$fuzz_log" 2>&1 &
+(
+  renice -n 10 -p "$BASHPID" >/dev/null
+  run_tests native-fuzz
+) >"$fuzz_log" 2>&1 &
 fuzzing=$!
 run_tests win64 || status=1
 wait "$fuzzing" || status=1
@@ -102,6 +115,9 @@ timed "benchmarks" "$root/scripts/bench.sh" --quick || status=1
 # folder, is the one extra build of the shipped executable this adds.
 echo "== packages"
 QV_JOBS="$jobs" timed "packages" "$root/scripts/test-packages.sh" || status=1
+
+timed "waited for the lint" wait "$linting" || status=1
+cat "$lint_log"
 
 mkdir -p "$root/build"
 printf '{"seconds": %d, "clean_clone": %s, "status": %d, "finished": "%s", "jobs": %d}\n' \
