@@ -96,8 +96,8 @@ void TForm::LoadLayout(const LayoutObject& layout, LayoutBinder& binder,
                        const ResourceSource& resources) {
   RegisterStandardClasses(binder);
   SetName(layout.name);
-  binder.Build(*this, layout, resources);
-  CreateHandleTree();
+  // The windows are made while the large pictures decode.
+  binder.Build(*this, layout, resources, [this] { CreateHandleTree(); });
 }
 
 void TForm::SetLayoutProperty(const std::wstring& name, const LayoutValue& value,

@@ -1,11 +1,43 @@
 #include "toolkit/image.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "toolkit/background_work.h"
 #include "toolkit/bitmap.h"
 #include "toolkit/exception.h"
 #include "toolkit/layout_binder.h"
 #include "toolkit/property_table.h"
 
 namespace tk {
+
+namespace {
+
+// A picture file from this size on is decoded on a thread of its own while
+// the form makes its windows; below it, starting the thread costs more than
+// it saves.
+constexpr size_t kDecodeBesideFrom = size_t{64} * 1024;
+
+// A picture file decoded on a thread of its own.
+class PictureDecode {
+ public:
+  explicit PictureDecode(std::vector<uint8_t> bytes)
+      : bytes_(std::move(bytes)), work_([this] { graphic_ = TPicture::Decode(bytes_); }) {}
+
+  // Waits for the decoding; raises what it raised.
+  std::unique_ptr<TGraphic> Take() {
+    work_.Wait();
+    return std::move(graphic_);
+  }
+
+ private:
+  std::vector<uint8_t> bytes_;
+  std::unique_ptr<TGraphic> graphic_;
+  BackgroundWork work_;  // last: waited for before the rest goes
+};
+
+}  // namespace
 
 TImage::TImage(TComponent* owner) : TGraphicControl(owner) {
   SetBounds(0, 0, 105, 105);
@@ -51,13 +83,20 @@ void TImage::SetLayoutProperty(const std::wstring& name, const LayoutValue& valu
   static const PropertyTable<TImage> kProperties{
       {L"Picture",
        [](TImage& image, Value value, LayoutContext& context) {
+         auto load = [&image, name = value.AsString()](auto&& graphic) {
+           try {
+             image.picture_.SetGraphic(graphic());
+           } catch (const Exception& error) {
+             throw Exception(L"Picture " + name + L" of " + image.Name() + L": " + error.Message());
+           }
+         };
          std::vector<uint8_t> bytes = context.Resource(value);
-         try {
-           image.picture_.LoadFromBytes(bytes);
-         } catch (const Exception& error) {
-           throw Exception(L"Picture " + value.AsString() + L" of " + image.Name() + L": " +
-                           error.Message());
+         if (bytes.size() < kDecodeBesideFrom) {
+           load([&bytes] { return TPicture::Decode(bytes); });
+           return;
          }
+         auto decode = std::make_shared<PictureDecode>(std::move(bytes));
+         context.Defer([load, decode] { load([&decode] { return decode->Take(); }); });
        }},
       {L"Stretch",
        [](TImage& image, Value value, LayoutContext&) { image.SetStretch(value.AsBoolean()); }},

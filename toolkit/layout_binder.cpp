@@ -21,8 +21,14 @@ void LayoutContext::ResolveReferences() {
   references_.clear();
 }
 
+void LayoutContext::RunDeferred() {
+  std::vector<std::function<void()>> deferred = std::move(deferred_);
+  deferred_.clear();
+  for (const auto& finish : deferred) finish();
+}
+
 void LayoutBinder::Build(TComponent& root, const LayoutObject& layout,
-                         const ResourceSource& resources) {
+                         const ResourceSource& resources, const std::function<void()>& meanwhile) {
   LayoutContext context(methods_, resources);
   context.RegisterComponent(&root);
   ApplyProperties(root, layout, context);
@@ -38,6 +44,8 @@ void LayoutBinder::Build(TComponent& root, const LayoutObject& layout,
   }
   for (int i = 0; i < root.ComponentCount(); ++i) root.Components(i)->Loaded();
   root.Loaded();
+  if (meanwhile) meanwhile();
+  context.RunDeferred();
 }
 
 void LayoutBinder::BuildChildren(TComponent& owner, TComponent& parent, const LayoutObject& object,

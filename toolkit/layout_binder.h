@@ -65,14 +65,21 @@ class LayoutContext {
   // whole layout has been built.
   void Reference(const LayoutValue& value, std::function<void(TComponent*)> assign);
 
+  // What a property began and finishes once the whole layout is built and
+  // the builder's `meanwhile` has run (LayoutBinder::Build); a raise there
+  // fails the build as it would have at the property.
+  void Defer(std::function<void()> finish) { deferred_.push_back(std::move(finish)); }
+
   void RegisterComponent(TComponent* component);
   void ResolveReferences();
+  void RunDeferred();
 
  private:
   const MethodTable& methods_;
   const ResourceSource& resources_;
   std::map<std::wstring, TComponent*> components_;
   std::vector<std::pair<std::wstring, std::function<void(TComponent*)>>> references_;
+  std::vector<std::function<void()>> deferred_;
 };
 
 // Builds a form's components from its layout and binds them to the form's
@@ -103,8 +110,12 @@ class LayoutBinder {
   }
 
   // Applies the root object's properties to root and creates every nested
-  // object with root as owner. Every named field must be found.
-  void Build(TComponent& root, const LayoutObject& layout, const ResourceSource& resources);
+  // object with root as owner. Every named field must be found. meanwhile,
+  // when given, runs once every component is built and loaded, while what
+  // their properties began goes on (a large picture's decoding), which is
+  // finished after it.
+  void Build(TComponent& root, const LayoutObject& layout, const ResourceSource& resources,
+             const std::function<void()>& meanwhile = {});
 
  private:
   void BuildChildren(TComponent& owner, TComponent& parent, const LayoutObject& object,

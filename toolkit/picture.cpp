@@ -55,17 +55,21 @@ void TPicture::Assign(const TBitmap& source) {
 }
 
 void TPicture::LoadFromBytes(std::span<const uint8_t> bytes) {
+  SetGraphic(Decode(bytes));
+}
+
+std::unique_ptr<TGraphic> TPicture::Decode(std::span<const uint8_t> bytes) {
   if (IsPngSignature(bytes)) {
     auto png = std::make_unique<TPngGraphic>();
     png->LoadFromBytes(bytes);
-    SetGraphic(std::move(png));
-  } else if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
+    return png;
+  }
+  if (bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M') {
     auto bitmap = std::make_unique<TBitmap>();
     bitmap->LoadFromBmpBytes(bytes);
-    SetGraphic(std::move(bitmap));
-  } else {
-    throw Exception(L"Picture data is neither a PNG nor a BMP file");
+    return bitmap;
   }
+  throw Exception(L"Picture data is neither a PNG nor a BMP file");
 }
 
 void TPicture::Clear() {

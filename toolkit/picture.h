@@ -101,12 +101,16 @@ class TPicture : public TObject {
   void Assign(const TBitmap& source);
   // A PNG or BMP file, told apart by its signature.
   void LoadFromBytes(std::span<const uint8_t> bytes);
+  // The graphic of a PNG or BMP file, held by no picture yet; made on any
+  // thread.
+  static std::unique_ptr<TGraphic> Decode(std::span<const uint8_t> bytes);
+  // Holds graphic (or nothing) from now on.
+  void SetGraphic(std::unique_ptr<TGraphic> graphic);
   void Clear();
 
   TNotifyEvent OnChange;
 
  private:
-  void SetGraphic(std::unique_ptr<TGraphic> graphic);
   void GraphicChanged(TObject* sender);
 
   std::unique_ptr<TGraphic> graphic_;

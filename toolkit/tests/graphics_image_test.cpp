@@ -2,8 +2,12 @@
 // alpha over the parent's colour, layouts naming pictures, and clicks.
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "toolkit/bitmap.h"
 #include "toolkit/image.h"
@@ -189,6 +193,90 @@ TEST_F(ImageOnForm, LayoutPictureThatIsNeitherPngNorBmpRaisesNamingIt) {
   } catch (const Exception& error) {
     EXPECT_NE(error.Message().find(L"NOT_A_PICTURE"), std::wstring::npos);
     EXPECT_NE(error.Message().find(L"Image1"), std::wstring::npos);
+  }
+}
+
+// A picture file of some hundred kilobytes: noise, which deflate cannot
+// shrink, so that the launcher's background is its like.
+std::vector<uint8_t> LargeNoisyPng(Rgba corner) {
+  return MakePng(240, 240, [corner](int x, int y) {
+    if (x == 0 && y == 0) return corner;
+    const auto h = static_cast<uint32_t>(x * 73856093) ^ static_cast<uint32_t>(y * 19349663);
+    const auto mixed = h * 2654435761U;
+    return Rgba{static_cast<uint8_t>(mixed >> 8), static_cast<uint8_t>(mixed >> 16),
+                static_cast<uint8_t>(mixed >> 24), 255};
+  });
+}
+
+// A form makes its windows while a large picture decodes: the picture is in
+// place when the build returns, and a damaged one fails the build naming it,
+// as a small one does at once.
+TEST_F(ImageOnForm, ALargePictureDecodesWhileTheWindowsAreMade) {
+  const Rgba corner{0, 0, 255, 255};
+  const std::vector<uint8_t> large = LargeNoisyPng(corner);
+  ASSERT_GT(large.size(), 150'000U);
+  std::vector<uint8_t> cut(large.begin(),
+                           large.begin() + static_cast<std::ptrdiff_t>(large.size() / 2));
+  MemoryResources resources;
+  resources.Add(L"LARGE", large);
+  resources.Add(L"LARGE_CUT", cut);
+  resources.Add(L"SMALL", MakePng(2, 2, [](int, int) { return Rgba{0, 255, 0, 255}; }));
+
+  struct Case {
+    const wchar_t* picture;
+    bool inPlaceMeanwhile;  // the picture shows while the windows are made
+    bool damaged;
+  };
+  for (const Case& c : {Case{L"LARGE", false, false}, Case{L"SMALL", true, false},
+                        Case{L"LARGE_CUT", false, true}}) {
+    SCOPED_TRACE(std::string(c.picture, c.picture + wcslen(c.picture)));
+    auto* panel = Add<TPanel>(0, 0, kWidth, kHeight);
+    TImage* image = nullptr;
+    LayoutBinder binder;
+    binder.Field(L"Image1", image);
+    RegisterStandardClasses(binder);
+    bool madeWindows = false;
+    auto makeWindows = [&] {
+      madeWindows = true;
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(!image->Picture().Empty(), c.inPlaceMeanwhile);
+    };
+    if (c.damaged) {
+      try {
+        binder.Build(*panel, OneImageLayout(c.picture, false), resources, makeWindows);
+        ADD_FAILURE() << "no exception";
+      } catch (const Exception& error) {
+        EXPECT_NE(error.Message().find(c.picture), std::wstring::npos) << error.Message();
+        EXPECT_NE(error.Message().find(L"Image1"), std::wstring::npos) << error.Message();
+      }
+      EXPECT_TRUE(image->Picture().Empty());
+    } else {
+      binder.Build(*panel, OneImageLayout(c.picture, false), resources, makeWindows);
+      ASSERT_FALSE(image->Picture().Empty());
+      if (c.picture == std::wstring(L"LARGE")) {
+        EXPECT_EQ(image->Picture().Width(), 240);
+        EXPECT_EQ(At(*image, 0, 0), RGB(corner.r, corner.g, corner.b));
+      }
+    }
+    EXPECT_TRUE(madeWindows);
+    owned_.clear();
+  }
+}
+
+// When making the windows fails, that failure is the build's, and the
+// decoding still under way is waited for, not left running.
+TEST_F(ImageOnForm, AFailureWhileTheWindowsAreMadeEndsTheBuildAfterTheDecoding) {
+  MemoryResources resources;
+  resources.Add(L"LARGE", LargeNoisyPng(Rgba{0, 0, 255, 255}));
+  auto* panel = Add<TPanel>(0, 0, kWidth, kHeight);
+  LayoutBinder binder;
+  RegisterStandardClasses(binder);
+  try {
+    binder.Build(*panel, OneImageLayout(L"LARGE", false), resources,
+                 [] { throw EOutOfResources(L"no window"); });
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& error) {
+    EXPECT_EQ(error.Message(), L"no window");
   }
 }
 
