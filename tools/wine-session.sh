@@ -27,9 +27,34 @@ wine=/usr/lib/wine/wine64
 screen=1920x1080
 root="$(cd "$(dirname "$0")/.." && pwd)"
 
+# end_leftovers PREFIX: ends every process of the prefix that outlived its
+# wineserver, which "wineserver -k" cannot reach (seen: a bench session's
+# services, desktop holder and device hosts, left running after its stop).
+# A process names the prefix as it was given, relative or absolute. This
+# script and whoever called it are spared.
+end_leftovers() {
+  local pid environ
+  local -a names=(-e "WINEPREFIX=$1" -e "WINEPREFIX=$(cd "$1" && pwd)" -e "WINEPREFIX=$(cd "$1" && pwd -P)")
+  local -A spared=()
+  pid=$$
+  while [[ "$pid" -gt 1 ]]; do
+    spared[$pid]=1
+    pid="$(awk '{print $4}' "/proc/$pid/stat" 2>/dev/null || echo 1)"
+  done
+  for environ in /proc/[0-9]*/environ; do
+    pid="${environ#/proc/}"
+    pid="${pid%/environ}"
+    [[ -z "${spared[$pid]:-}" ]] || continue
+    if grep -qzxF "${names[@]}" "$environ" 2>/dev/null; then
+      kill -KILL "$pid" 2>/dev/null || true
+    fi
+  done
+}
+
 stop_session() {
   if [[ -d "$state/prefix" ]]; then
     WINEPREFIX="$state/prefix" wineserver -k >/dev/null 2>&1 || true
+    end_leftovers "$state/prefix"
   fi
   if [[ -f "$state/xvfb.pid" ]]; then
     kill "$(cat "$state/xvfb.pid")" >/dev/null 2>&1 || true
