@@ -11,8 +11,9 @@ root="${1:-$(cd "$(dirname "$0")/.." && pwd)}"
 cd "$root"
 
 shopt -s nullglob
-# Each platform's own side lives in a folder of its own (cache/win32/,
-# cache/webkit/), outside this list.
+# Each platform's own side lives in the toolkit's and the browser's platform
+# folders, outside this list (the cache's purger in browser/ and
+# browser/webkit/).
 files=(launcher/*.h launcher/*.cpp game/*.h game/*.cpp cache/*.h cache/*.cpp controls/*.h
        controls/*.cpp app/*.h app/*.cpp)
 if ((${#files[@]} == 0)); then
@@ -21,7 +22,8 @@ if ((${#files[@]} == 0)); then
 fi
 
 headers='windows|windowsx|ole2|oleidl|oaidl|mshtml|exdisp|shellapi|commctrl|objbase|unknwn|winuser|wingdi'
-include_pattern="#[[:space:]]*include[[:space:]]*<(${headers})\\.h>"
+# GLib's, GTK's and WebKitGTK's headers too: the Linux side is a platform.
+include_pattern="#[[:space:]]*include[[:space:]]*<((${headers})\\.h|glib\\.h|(gtk|gdk|glib|gio|webkit2)/[^>]*)>"
 
 # Types, macros and functions of Win32, each a whole word; ClientToScreen is
 # left out, being also the name of the toolkit's own neutral operation.

@@ -20,8 +20,8 @@
 #include "bench/common/alternating.h"
 #include "bench/common/count_options.h"
 #include "bench/common/guarded_main.h"
+#include "browser/wininet_url_cache.h"
 #include "cache/purge.h"
-#include "cache/wininet_url_cache.h"
 #include "tests/support/url_cache_entries.h"
 
 namespace {

@@ -23,10 +23,10 @@
 #include <gtest/gtest.h>
 
 #include "app/tests/form_test_support.h"
+#include "browser/wininet_url_cache.h"
 #include "cache/clean_cache_form.h"
 #include "cache/tests/modal_probe.h"
 #include "cache/url_cache.h"
-#include "cache/wininet_url_cache.h"
 #include "launcher/enter_form.h"
 #include "tests/support/message_pump.h"
 #include "tests/support/url_cache_entries.h"

@@ -15,9 +15,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "browser/wininet_url_cache.h"
 #include "cache/confirmation.h"
 #include "cache/purge.h"
-#include "cache/wininet_url_cache.h"
 #include "tests/support/url_cache_entries.h"
 
 namespace cache {

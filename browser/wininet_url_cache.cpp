@@ -1,4 +1,4 @@
-#include "cache/wininet_url_cache.h"
+#include "browser/wininet_url_cache.h"
 
 #include <windows.h>
 #include <wininet.h>
