@@ -83,4 +83,30 @@ void PremultiplyRgbaToBgra(std::span<const uint8_t> rgba, std::span<uint8_t> bgr
   }
 }
 
+std::vector<StretchBand> StretchBands(int32_t srcHeight, int32_t destHeight, int32_t maxDestRows) {
+  std::vector<StretchBand> bands;
+  if (srcHeight <= 0 || destHeight <= 0) return bands;
+  // Cut in source rows, so that no band is left without one; the
+  // destination's edges follow the stretch's own proportion.
+  const int64_t srcRows =
+      std::max<int64_t>(1, int64_t{std::max(maxDestRows, 1)} * srcHeight / destHeight);
+  const auto destRowOf = [&](int64_t srcRow) {
+    return static_cast<int32_t>(srcRow * destHeight / srcHeight);
+  };
+  StretchBand band;
+  for (int64_t bottom = srcRows;; bottom += srcRows) {
+    band.srcBottom = static_cast<int32_t>(std::min<int64_t>(bottom, srcHeight));
+    band.destBottom = destRowOf(band.srcBottom);
+    // Shrinking can leave source rows no destination row of their own: they
+    // join the next band, so that both sides stay whole.
+    if (band.destBottom > band.destTop) {
+      bands.push_back(band);
+      band.srcTop = band.srcBottom;
+      band.destTop = band.destBottom;
+    }
+    if (band.srcBottom == srcHeight) break;
+  }
+  return bands;
+}
+
 }  // namespace tk

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace tk {
 
@@ -42,5 +43,21 @@ void RgbaToBgr24(std::span<const uint8_t> rgba, const Bgr24Rows& target);
 // alpha blending reads. Both spans hold the same number of pixels; they may
 // be one buffer, converted in place.
 void PremultiplyRgbaToBgra(std::span<const uint8_t> rgba, std::span<uint8_t> bgra);
+
+// Rows [srcTop, srcBottom) of a picture stretched onto rows [destTop,
+// destBottom) of its destination.
+struct StretchBand {
+  int32_t srcTop = 0;
+  int32_t srcBottom = 0;
+  int32_t destTop = 0;
+  int32_t destBottom = 0;
+};
+
+// A stretch of srcHeight rows onto destHeight rows cut into bands of about
+// maxDestRows destination rows, top to bottom, so that a system that stretches
+// through a copy of the whole destination copies one band at a time. Each
+// band holds at least one source row; a band is taller than maxDestRows only
+// where one source row alone covers more. Empty for an empty side.
+std::vector<StretchBand> StretchBands(int32_t srcHeight, int32_t destHeight, int32_t maxDestRows);
 
 }  // namespace tk

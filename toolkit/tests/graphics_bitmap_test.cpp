@@ -15,7 +15,9 @@ namespace {
 
 using test_support::MakeBmp24;
 using test_support::MakeBmp8;
+using test_support::MakePng;
 using test_support::MakeSolidBmp24;
+using test_support::Rgba;
 
 // The colours of the test executable's "Bitmap_1" (see graphics_test_bitmaps.py).
 COLORREF TileColour(int x, int y) {
@@ -268,6 +270,55 @@ TEST(TBitmap, StretchedDrawScalesIntoTheRectangle) {
   }
   ExpectPixels(*surface, 2 * kTileWidth, 2 * kTileHeight,
                [](int x, int y) { return TileColour(x / 2, y / 2); });
+}
+
+// A picture stretched onto a surface 600 pixels across, where a band holds a
+// few dozen rows: 40 rows of distinct colours, each covering five of the 200.
+class StretchedPng : public ::testing::Test {
+ protected:
+  static constexpr int kRows = 40;
+  static constexpr int kScale = 5;
+  static constexpr int kWidth = 600;
+
+  static TColorRef ColourOfRow(int row) { return RGB(row * 6, 255 - row * 6, 128); }
+
+  void SetUp() override {
+    picture_.LoadFromBytes(MakePng(3, kRows, [](int, int y) {
+      const TColorRef c = ColourOfRow(y);
+      return Rgba{GetRValue(c), GetGValue(c), GetBValue(c), 255};
+    }));
+  }
+
+  TPngGraphic picture_;
+};
+
+TEST_F(StretchedPng, EveryRowLandsWhereTheStretchPutsIt) {
+  auto surface = Surface(kWidth, kRows * kScale, clBlack);
+  {
+    TBitmapCanvas canvas(*surface);
+    picture_.Draw(canvas, TRect{0, 0, kWidth, kRows * kScale});
+  }
+  for (int y = 0; y < kRows * kScale; ++y) {
+    for (const int x : {0, kWidth / 2, kWidth - 1}) {
+      ASSERT_EQ(surface->Pixel(x, y), ColourOfRow(y / kScale)) << "x=" << x << " y=" << y;
+    }
+  }
+}
+
+TEST_F(StretchedPng, ARepaintOfSomeRowsDrawsThemAndLeavesTheRest) {
+  auto surface = Surface(kWidth, kRows * kScale, clBlack);
+  constexpr int kClipTop = 97;
+  constexpr int kClipBottom = 131;
+  {
+    TBitmapCanvas canvas(*surface);
+    IntersectClipRect(canvas.Handle(), 0, kClipTop, kWidth, kClipBottom);
+    picture_.Draw(canvas, TRect{0, 0, kWidth, kRows * kScale});
+  }
+  for (int y = 0; y < kRows * kScale; ++y) {
+    const bool shown = y >= kClipTop && y < kClipBottom;
+    ASSERT_EQ(surface->Pixel(kWidth / 2, y), shown ? ColourOfRow(y / kScale) : RGB(0, 0, 0))
+        << "y=" << y;
+  }
 }
 
 TEST(TBitmap, TransparentDrawLeavesTheKeyColourOut) {

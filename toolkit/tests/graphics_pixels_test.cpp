@@ -139,5 +139,50 @@ TEST(RgbaToBgr24, RefusesAPictureOfAnotherSize) {
   EXPECT_THROW(RgbaToBgr24(rgba, image.Mutable()), Exception);
 }
 
+TEST(StretchBands, TileBothSidesInTheStretchsProportion) {
+  struct Case {
+    int32_t src, dest, maxRows;
+  };
+  const Case cases[] = {
+      {691, 691, 14},  // same height: only the width stretches
+      {40, 200, 27},   // taller
+      {10, 691, 14},   // one source row covers more than a band
+      {691, 100, 14},  // shorter
+      {691, 5, 1},     // many source rows to each destination row
+      {1, 1, 1},      {7, 3, 1000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.src << " -> " << c.dest << " by " << c.maxRows);
+    const std::vector<StretchBand> bands = StretchBands(c.src, c.dest, c.maxRows);
+    ASSERT_FALSE(bands.empty());
+    EXPECT_EQ(bands.front().srcTop, 0);
+    EXPECT_EQ(bands.front().destTop, 0);
+    EXPECT_EQ(bands.back().srcBottom, c.src);
+    EXPECT_EQ(bands.back().destBottom, c.dest);
+    for (size_t i = 0; i < bands.size(); ++i) {
+      const StretchBand& b = bands[i];
+      EXPECT_LT(b.srcTop, b.srcBottom) << "band " << i;
+      EXPECT_LT(b.destTop, b.destBottom) << "band " << i;
+      if (i > 0) {
+        EXPECT_EQ(b.srcTop, bands[i - 1].srcBottom) << "band " << i;
+        EXPECT_EQ(b.destTop, bands[i - 1].destBottom) << "band " << i;
+      }
+      // A seam lies where the whole stretch puts that source row.
+      const double exact = static_cast<double>(b.srcTop) * c.dest / c.src;
+      EXPECT_LT(std::abs(b.destTop - exact), 1.0) << "band " << i;
+      if (b.srcBottom - b.srcTop > 1) {
+        EXPECT_LE(b.destBottom - b.destTop, c.maxRows) << "band " << i;
+      }
+    }
+  }
+  // Several bands where the destination is taller than one.
+  EXPECT_GT(StretchBands(691, 691, 14).size(), 40U);
+}
+
+TEST(StretchBands, AnEmptySideHasNoBands) {
+  EXPECT_TRUE(StretchBands(0, 10, 4).empty());
+  EXPECT_TRUE(StretchBands(10, 0, 4).empty());
+}
+
 }  // namespace
 }  // namespace tk

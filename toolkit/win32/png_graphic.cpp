@@ -1,5 +1,7 @@
 // PNG pictures on Windows: a premultiplied 32-bit DIB section, drawn with
 // AlphaBlend.
+#include <algorithm>
+
 #include "toolkit/exception.h"
 #include "toolkit/picture.h"
 #include "toolkit/pixels.h"
@@ -62,9 +64,29 @@ void TPngGraphic::LoadFromBytes(std::span<const uint8_t> bytes) {
 void TPngGraphic::Draw(TCanvas& canvas, const TRect& dest) const {
   if (Empty()) return;
   MemoryBitmapDc source(dib_.Get());
-  BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  AlphaBlend(canvas.Handle(), dest.left, dest.top, dest.right - dest.left, dest.bottom - dest.top,
-             source.Get(), 0, 0, width_, height_, blend);
+  const HDC target = canvas.Handle();
+  const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+  const int destWidth = dest.right - dest.left;
+  const int destHeight = dest.bottom - dest.top;
+  if (destWidth == width_ && destHeight == height_) {
+    AlphaBlend(target, dest.left, dest.top, destWidth, destHeight, source.Get(), 0, 0, width_,
+               height_, blend);
+    return;
+  }
+  // A stretching blend goes through a copy of the stretched area: drawn in
+  // bands, a full-window background costs a band's copy instead of a second
+  // window's worth of pixels, and a partial repaint only the bands it shows.
+  constexpr int kBandBytes = 64 * 1024;
+  RECT clip{};
+  const bool clipped = GetClipBox(target, &clip) != ERROR;
+  const int bandRows = std::max(1, kBandBytes / (std::max(destWidth, 1) * 4));
+  for (const StretchBand& band : StretchBands(height_, destHeight, bandRows)) {
+    const int top = dest.top + band.destTop;
+    const int bottom = dest.top + band.destBottom;
+    if (clipped && (bottom <= clip.top || top >= clip.bottom)) continue;
+    AlphaBlend(target, dest.left, top, destWidth, bottom - top, source.Get(), 0, band.srcTop,
+               width_, band.srcBottom - band.srcTop, blend);
+  }
 }
 
 }  // namespace tk
