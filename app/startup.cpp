@@ -25,14 +25,22 @@ void ShowStartupError(const tk::Exception& error) {
 
 }  // namespace
 
-void CreateWindows() {
+void CreateLauncher() {
   tk::Application->Initialize();
   tk::Application->MainFormOnTaskBar = true;
   // The control takes its document mode when it is made: ask before the first.
   browser::RequestDocumentMode(kBuildDocumentMode);
   tk::Application->CreateForm(Form1);
+}
+
+void CreateDialogAndGameWindow() {
   tk::Application->CreateForm(Form3);
   tk::Application->CreateForm(Form2);
+}
+
+void CreateWindows() {
+  CreateLauncher();
+  CreateDialogAndGameWindow();
 }
 
 int RunProgram() {
@@ -40,7 +48,17 @@ int RunProgram() {
   try {
     application = std::make_unique<tk::TApplication>(nullptr);
     tk::Application = application.get();
-    CreateWindows();
+    CreateLauncher();
+    // The launcher's page is asked for from the loop: the other two windows,
+    // which nothing shows yet, are made while its first request is on its way.
+    tk::Application->RunWhenIdle([] {
+      try {
+        CreateDialogAndGameWindow();
+      } catch (...) {
+        ShowStartupError(tk::CurrentExceptionForDisplay());
+        tk::Application->Terminate();
+      }
+    });
     tk::Application->Run();
   } catch (...) {
     ShowStartupError(tk::CurrentExceptionForDisplay());

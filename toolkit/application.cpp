@@ -7,17 +7,32 @@
 
 namespace tk {
 
+namespace {
+
+bool IsInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST) ||
+         (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
+}
+
+}  // namespace
+
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
 
 void TApplication::Run() {
   if (mainForm_ != nullptr && !mainForm_->Visible()) mainForm_->Show();
   while (!terminated_) {
     MSG msg;
+    if (HasIdleWork() && PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) == FALSE) {
+      RunIdleWork();
+      continue;
+    }
     BOOL got = GetMessageW(&msg, nullptr, 0, 0);
     if (got == 0 || got == -1) {
       terminated_ = true;
       break;
     }
+    if (HasIdleWork() && IsInput(msg.message)) RunIdleWork();
     bool handled = false;
     if (!CallGuarded(this, [&] { FilterMessage(msg, handled); })) continue;
     if (!handled) DispatchOne(msg);

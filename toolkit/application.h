@@ -3,7 +3,9 @@
 // message loop with its message filter, and shows what escapes a handler.
 
 #include <exception>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "toolkit/component.h"
 #include "toolkit/event.h"
@@ -52,6 +54,12 @@ class TApplication : public TComponent {
   }
 
   void Run();
+  // Work for Run's loop to do once, the first time it finds nothing waiting,
+  // or sooner, just before the first key or mouse event would reach a
+  // window: what is already queued, such as a page's first request, goes
+  // first, and no input meets the windows half made. On GTK it runs as the
+  // loop starts. What it raises is reported as a handler's exception is.
+  void RunWhenIdle(std::function<void()> work);
   void Terminate();
   bool Terminated() const { return terminated_; }
   // Takes and handles one message; false when the queue was empty.
@@ -72,6 +80,8 @@ class TApplication : public TComponent {
  private:
   void AdoptForm(TForm* form);
   void Report(TObject* sender, const Exception& error);
+  bool HasIdleWork() const { return !idleWork_.empty(); }
+  void RunIdleWork();
 #if defined(_WIN32)
   // Runs OnMessage on the message in the vocabulary's terms and writes back
   // whatever the filter changed.
@@ -87,6 +97,7 @@ class TApplication : public TComponent {
 #endif
   TForm* mainForm_ = nullptr;
   bool terminated_ = false;
+  std::vector<std::function<void()>> idleWork_;
 };
 
 extern TApplication* Application;

@@ -1,6 +1,10 @@
 // What the application object does alike on every platform: adopting the
 // forms and reporting what escapes a handler.
 #include "toolkit/application.h"
+
+#include <utility>
+
+#include "toolkit/exception_boundary.h"
 #include "toolkit/exception_text.h"
 #include "toolkit/forms.h"
 
@@ -27,6 +31,17 @@ void TApplication::AdoptForm(TForm* form) {
   if (form->VisibleAtCreation()) form->Show();
   // Only now: a form whose first show fails is freed by CreateForm.
   if (becomesMain) mainForm_ = form;
+}
+
+void TApplication::RunWhenIdle(std::function<void()> work) {
+  idleWork_.push_back(std::move(work));
+}
+
+void TApplication::RunIdleWork() {
+  // Taken out first: the work may queue more, which waits for the next idle.
+  std::vector<std::function<void()>> work;
+  work.swap(idleWork_);
+  for (auto& step : work) CallGuarded(this, step);
 }
 
 void TApplication::ProcessMessages() {
