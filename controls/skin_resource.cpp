@@ -1,13 +1,13 @@
 #include "controls/skin_resource.h"
 
-#include <vector>
+#include <span>
 
 namespace controls {
 
 std::unique_ptr<tk::TBitmap> LoadSkinBitmap(const tk::TComponent& control,
                                             const tk::LayoutValue& value,
                                             tk::LayoutContext& context) {
-  std::vector<uint8_t> bytes = context.Resource(value);
+  const std::span<const uint8_t> bytes = context.Resource(value);
   auto bitmap = std::make_unique<tk::TBitmap>();
   try {
     if (tk::IsPngSignature(bytes)) {

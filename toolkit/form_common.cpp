@@ -81,7 +81,7 @@ TForm::~TForm() = default;
 
 void TForm::LoadLayout(const std::wstring& resourceName, LayoutBinder& binder) {
   ModuleResources resources;
-  std::vector<uint8_t> text = resources.Load(resourceName);
+  const std::span<const uint8_t> text = resources.Load(resourceName);
   LayoutObject layout;
   try {
     layout = ParseLayout(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));

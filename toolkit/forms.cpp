@@ -44,7 +44,7 @@ class RaisedFlag {
 
 }  // namespace
 
-std::vector<uint8_t> ModuleResources::Load(const std::wstring& name) const {
+std::span<const uint8_t> ModuleResources::Load(const std::wstring& name) const {
   HMODULE module = GetModuleHandleW(nullptr);
   HRSRC info = FindResourceW(module, name.c_str(), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
   if (info == nullptr) throw Exception(L"Resource " + name + L" not found");
@@ -52,8 +52,7 @@ std::vector<uint8_t> ModuleResources::Load(const std::wstring& name) const {
   const void* bytes = data != nullptr ? LockResource(data) : nullptr;
   DWORD size = SizeofResource(module, info);
   if (bytes == nullptr) throw Exception(L"Resource " + name + L" cannot be read");
-  const auto* begin = static_cast<const uint8_t*>(bytes);
-  return {begin, begin + size};
+  return {static_cast<const uint8_t*>(bytes), size};
 }
 
 void TForm::SetClientSize(int width, int height) {

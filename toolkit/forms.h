@@ -20,7 +20,7 @@ enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2 };
 // The executable's own resources (RCDATA, then RT_BITMAP by name).
 class ModuleResources : public ResourceSource {
  public:
-  std::vector<uint8_t> Load(const std::wstring& name) const override;
+  std::span<const uint8_t> Load(const std::wstring& name) const override;
 };
 
 class TForm : public TWinControl {

@@ -1,8 +1,8 @@
 #include "toolkit/image.h"
 
 #include <memory>
+#include <span>
 #include <utility>
-#include <vector>
 
 #include "toolkit/background_work.h"
 #include "toolkit/bitmap.h"
@@ -22,8 +22,9 @@ constexpr size_t kDecodeBesideFrom = size_t{64} * 1024;
 // A picture file decoded on a thread of its own.
 class PictureDecode {
  public:
-  explicit PictureDecode(std::vector<uint8_t> bytes)
-      : bytes_(std::move(bytes)), work_([this] { graphic_ = TPicture::Decode(bytes_); }) {}
+  // The bytes stay where they are until the decoding is waited for.
+  explicit PictureDecode(std::span<const uint8_t> bytes)
+      : bytes_(bytes), work_([this] { graphic_ = TPicture::Decode(bytes_); }) {}
 
   // Waits for the decoding; raises what it raised.
   std::unique_ptr<TGraphic> Take() {
@@ -32,7 +33,7 @@ class PictureDecode {
   }
 
  private:
-  std::vector<uint8_t> bytes_;
+  std::span<const uint8_t> bytes_;
   std::unique_ptr<TGraphic> graphic_;
   BackgroundWork work_;  // last: waited for before the rest goes
 };
@@ -90,12 +91,13 @@ void TImage::SetLayoutProperty(const std::wstring& name, const LayoutValue& valu
              throw Exception(L"Picture " + name + L" of " + image.Name() + L": " + error.Message());
            }
          };
-         std::vector<uint8_t> bytes = context.Resource(value);
+         // The source outlives the build, and so every deferred finish.
+         const std::span<const uint8_t> bytes = context.Resource(value);
          if (bytes.size() < kDecodeBesideFrom) {
-           load([&bytes] { return TPicture::Decode(bytes); });
+           load([bytes] { return TPicture::Decode(bytes); });
            return;
          }
-         auto decode = std::make_shared<PictureDecode>(std::move(bytes));
+         auto decode = std::make_shared<PictureDecode>(bytes);
          context.Defer([load, decode] { load([&decode] { return decode->Take(); }); });
        }},
       {L"Stretch",

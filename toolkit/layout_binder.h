@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,8 +23,10 @@ namespace tk {
 class ResourceSource {
  public:
   virtual ~ResourceSource() = default;
-  // The bytes of the named resource; raises when it is missing.
-  virtual std::vector<uint8_t> Load(const std::wstring& name) const = 0;
+  // The bytes of the named resource, read where they lie for as long as the
+  // source lives: the executable's own stay mapped, so a picture is decoded
+  // from them without a copy. Raises when the resource is missing.
+  virtual std::span<const uint8_t> Load(const std::wstring& name) const = 0;
 };
 
 // Handlers by name, typed by their signature.
@@ -58,7 +61,7 @@ class LayoutContext {
   EventType Handler(const LayoutValue& value) const {
     return methods_.Find<EventType>(value.AsIdentifier());
   }
-  std::vector<uint8_t> Resource(const LayoutValue& value) const {
+  std::span<const uint8_t> Resource(const LayoutValue& value) const {
     return resources_.Load(value.AsString());
   }
   // A reference to another component of the same layout, resolved when the

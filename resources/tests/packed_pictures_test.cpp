@@ -69,7 +69,7 @@ std::set<std::wstring> LayoutSkinNames() {
   std::set<std::wstring> names;
   tk::ModuleResources resources;
   for (const wchar_t* form : {L"TFORM1", L"TFORM2", L"TFORM3"}) {
-    const std::vector<uint8_t> text = resources.Load(form);
+    const std::span<const uint8_t> text = resources.Load(form);
     const std::set<std::wstring> inner = SkinNamesOf(
         tk::ParseLayout(std::string_view(reinterpret_cast<const char*>(text.data()), text.size())));
     names.insert(inner.begin(), inner.end());

@@ -168,10 +168,10 @@ class GtkFormSignals {
   }
 };
 
-std::vector<uint8_t> ModuleResources::Load(const std::wstring& name) const {
+std::span<const uint8_t> ModuleResources::Load(const std::wstring& name) const {
   const EmbeddedResource* resource = FindEmbeddedResource(name, ResourceKind::kData);
   if (resource == nullptr) throw Exception(L"Resource " + name + L" not found");
-  return {resource->data, resource->data + resource->size};
+  return {resource->data, resource->size};
 }
 
 void TForm::SetClientSize(int width, int height) {

@@ -134,7 +134,7 @@ class FormFailingItsFirstShow : public TForm {
  private:
   class NoResources : public ResourceSource {
    public:
-    std::vector<uint8_t> Load(const std::wstring& name) const override {
+    std::span<const uint8_t> Load(const std::wstring& name) const override {
       throw Exception(L"no resource " + name);
     }
   };

@@ -145,7 +145,7 @@ class MemoryResources : public ResourceSource {
   void Add(const std::wstring& name, std::vector<uint8_t> bytes) {
     items_[name] = std::move(bytes);
   }
-  std::vector<uint8_t> Load(const std::wstring& name) const override {
+  std::span<const uint8_t> Load(const std::wstring& name) const override {
     auto it = items_.find(name);
     if (it == items_.end()) throw Exception(L"Resource " + name + L" not found");
     return it->second;

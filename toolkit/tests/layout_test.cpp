@@ -19,7 +19,7 @@ namespace {
 
 class TestResources : public ResourceSource {
  public:
-  std::vector<uint8_t> Load(const std::wstring& name) const override {
+  std::span<const uint8_t> Load(const std::wstring& name) const override {
     auto it = data.find(name);
     if (it == data.end()) throw Exception(L"Resource " + name + L" not found");
     return it->second;
@@ -39,8 +39,11 @@ class TWidget : public TComponent {
         {L"Caption", &property::String<&TWidget::caption>},
         {L"Enabled", &property::Boolean<&TWidget::enabled>},
         {L"OnClick", &property::Handler<&TWidget::onClick>},
-        {L"Picture", [](TWidget& widget, const LayoutValue& value,
-                        LayoutContext& context) { widget.picture = context.Resource(value); }},
+        {L"Picture",
+         [](TWidget& widget, const LayoutValue& value, LayoutContext& context) {
+           const auto bytes = context.Resource(value);
+           widget.picture.assign(bytes.begin(), bytes.end());
+         }},
         {L"Buddy",
          [](TWidget& widget, const LayoutValue& value, LayoutContext& context) {
            context.Reference(value, [&widget](TComponent* c) { widget.buddy = c; });

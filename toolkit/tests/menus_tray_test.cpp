@@ -76,7 +76,7 @@ end
 
 class NoResources : public ResourceSource {
  public:
-  std::vector<uint8_t> Load(const std::wstring& name) const override {
+  std::span<const uint8_t> Load(const std::wstring& name) const override {
     throw Exception(L"Resource " + name + L" not found");
   }
 };
