@@ -62,7 +62,9 @@ TEST(StatusNotifierTray, TheIconGoesToTheWatcherAndItsClicksReachTheProgram) {
 
   // A right click shows the menu; its second item, 打开, reopens the window.
   ClickFirstIcon(host, gt::kRightButton);
-  gt::PumpUntil([] { return false; }, 800);  // the host's menu takes the keyboard
+  // The host's menu takes the keyboard as it opens.
+  ASSERT_TRUE(gt::PumpUntil([&] { return host.PopupShown(); }, 5000));
+  gt::Settle();
   gt::TapKey(GDK_KEY_Down);
   gt::TapKey(GDK_KEY_Down);
   gt::TapKey(GDK_KEY_Return);

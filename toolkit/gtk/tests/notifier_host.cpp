@@ -6,6 +6,9 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace tk::gtk::test_support {
 
 namespace {
@@ -101,24 +104,46 @@ std::vector<std::string> NotifierHost::Items() const {
   return items;
 }
 
-std::optional<ScreenRect> NotifierHost::Bar() const {
+namespace {
+
+// The host's viewable top-level windows, bottom to top, with their
+// attributes.
+std::vector<XWindowAttributes> HostWindows(GPid pid) {
   Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
   Window root = 0;
   Window parent = 0;
   Window* children = nullptr;
   unsigned count = 0;
-  std::optional<ScreenRect> bar;
+  std::vector<XWindowAttributes> windows;
   if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
-    return bar;
+    return windows;
   }
   for (unsigned i = 0; i < count; ++i) {
     XWindowAttributes attributes{};
     if (XGetWindowAttributes(display, children[i], &attributes) == 0) continue;
-    if (attributes.map_state != IsViewable || PidOf(display, children[i]) != pid_) continue;
-    bar = ScreenRect{attributes.x, attributes.y, attributes.width, attributes.height};
+    if (attributes.map_state != IsViewable || PidOf(display, children[i]) != pid) continue;
+    windows.push_back(attributes);
   }
   if (children != nullptr) XFree(children);
+  return windows;
+}
+
+}  // namespace
+
+std::optional<ScreenRect> NotifierHost::Bar() const {
+  std::optional<ScreenRect> bar;
+  for (const XWindowAttributes& window : HostWindows(pid_)) {
+    if (window.override_redirect != False) continue;  // a popup, not the bar
+    bar = ScreenRect{window.x, window.y, window.width, window.height};
+  }
   return bar;
+}
+
+bool NotifierHost::PopupShown() const {
+  const std::vector<XWindowAttributes> windows = HostWindows(pid_);
+  return std::any_of(windows.begin(), windows.end(), [](const XWindowAttributes& window) {
+    return window.override_redirect != False;
+  });
 }
 
 }  // namespace tk::gtk::test_support

@@ -28,6 +28,9 @@ class NotifierHost {
   std::vector<std::string> Items() const;
   // The bar's window on the screen, once it shows.
   std::optional<ScreenRect> Bar() const;
+  // Whether the host shows a popup of its own, such as an item's menu: a
+  // window of its process that the window manager is told to leave alone.
+  bool PopupShown() const;
 
  private:
   GPid pid_ = 0;
