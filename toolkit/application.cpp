@@ -15,6 +15,14 @@ bool IsInput(UINT message) {
          (message >= WM_NCMOUSEMOVE && message <= WM_NCXBUTTONDBLCLK);
 }
 
+// Nothing posted, sent or typed waits. Paints and timers do not count: the
+// system makes them only when nothing else waits, so they follow the idle
+// work, as they followed all of start-up when it came before the loop; and
+// what a page's answer posts later, from another thread, finds it done.
+bool NothingWaiting() {
+  return HIWORD(GetQueueStatus(QS_POSTMESSAGE | QS_SENDMESSAGE | QS_INPUT | QS_HOTKEY)) == 0;
+}
+
 }  // namespace
 
 TApplication::TApplication(TComponent* owner) : TComponent(owner) {}
@@ -23,7 +31,7 @@ void TApplication::Run() {
   if (mainForm_ != nullptr && !mainForm_->Visible()) mainForm_->Show();
   while (!terminated_) {
     MSG msg;
-    if (HasIdleWork() && PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE) == FALSE) {
+    if (HasIdleWork() && NothingWaiting()) {
       RunIdleWork();
       continue;
     }

@@ -54,11 +54,11 @@ class TApplication : public TComponent {
   }
 
   void Run();
-  // Work for Run's loop to do once, the first time it finds nothing waiting,
-  // or sooner, just before the first key or mouse event would reach a
-  // window: what is already queued, such as a page's first request, goes
-  // first, and no input meets the windows half made. On GTK it runs as the
-  // loop starts. What it raises is reported as a handler's exception is.
+  // Work for Run's loop to do once, the first time no message but a paint or
+  // a timer waits, or sooner, just before the first key or mouse event would
+  // reach a window: what is already queued, such as a page's first request,
+  // goes first, and no input meets the windows half made. On GTK it runs as
+  // the loop starts. What it raises is reported as a handler's exception is.
   void RunWhenIdle(std::function<void()> work);
   void Terminate();
   bool Terminated() const { return terminated_; }

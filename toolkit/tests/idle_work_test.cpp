@@ -25,12 +25,19 @@ class LoopLog {
   }
 
   void Add(const std::wstring& what) { entries_.push_back(what); }
+  // From now on the first paint ends the run.
+  void EndAtPaint() { paintEnds_ = true; }
   const std::vector<std::wstring>& Entries() const { return entries_; }
 
  private:
   void Seen(TMsg& msg, bool& handled) {
     if (msg.message == kQueued) Add(L"queued");
     if (msg.message == WM_KEYDOWN) Add(L"key");
+    if (msg.message == WM_PAINT && paintEnds_) {
+      Add(L"paint");
+      application_.Terminate();
+      return;  // painted as usual, so that the window is valid again
+    }
     if (msg.message == kStop) {
       Add(L"stop");
       application_.Terminate();
@@ -40,6 +47,7 @@ class LoopLog {
 
   TApplication& application_;
   std::vector<std::wstring> entries_;
+  bool paintEnds_ = false;
 };
 
 void Post(UINT message) {
@@ -73,6 +81,20 @@ TEST(IdleWork, RunsAfterWhatWasQueuedAndBeforeTheFirstInput) {
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(recording.Messages().empty());
   }
+}
+
+// A window waiting to be painted is not work waiting: the paint follows.
+TEST(IdleWork, AWaitingPaintComesAfterIt) {
+  test_support::RecordingApplication recording;
+  LoopLog log(recording.Get());
+  log.EndAtPaint();
+  const HWND window = CreateWindowExW(WS_EX_TOOLWINDOW, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 0, 0,
+                                      8, 8, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(window, nullptr);
+  recording.Get().RunWhenIdle([&] { log.Add(L"idle"); });
+  recording.Get().Run();
+  DestroyWindow(window);
+  EXPECT_EQ(log.Entries(), (std::vector<std::wstring>{L"idle", L"paint"}));
 }
 
 TEST(IdleWork, WhatItRaisesIsReportedAndTheLoopGoesOn) {
