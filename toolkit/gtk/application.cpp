@@ -69,29 +69,12 @@ bool MessageOf(GdkEvent* event, TMsg& msg) {
   }
 }
 
-bool IsInput(const GdkEvent* event) {
-  switch (event->type) {
-    case GDK_KEY_PRESS:
-    case GDK_KEY_RELEASE:
-    case GDK_BUTTON_PRESS:
-    case GDK_2BUTTON_PRESS:
-    case GDK_3BUTTON_PRESS:
-    case GDK_BUTTON_RELEASE:
-    case GDK_SCROLL:
-    case GDK_MOTION_NOTIFY:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 class GtkEventFilter {
  public:
   static void Handle(GdkEvent* event, gpointer data) {
     auto* application = static_cast<TApplication*>(data);
-    if (application->HasIdleWork() && IsInput(event)) application->RunIdleWork();
     TMsg msg;
     if (MessageOf(event, msg)) {
       bool handled = false;
@@ -114,9 +97,10 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner) {
 
 void TApplication::Run() {
   if (mainForm_ != nullptr && !mainForm_->Visible()) mainForm_->Show();
-  // Here the work runs as the loop starts: WebKit's processes start beside it,
-  // and a page's first request waits for them rather than for this loop.
-  if (HasIdleWork()) RunIdleWork();
+  // Here the work runs as the loop starts, before any event can reach a
+  // window: WebKit's processes start beside it, and a page's first request
+  // waits for them rather than for this loop.
+  RunIdleWork();
   while (!terminated_) gtk_main_iteration_do(TRUE);
 }
 
