@@ -6,7 +6,9 @@
 # WebKitGTK window loading the same page. In an X server of its own.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
-if [[ "${QV_BENCH_QUICK:-0}" == 1 ]]; then rounds=1; else rounds=9; fi
+# As many rounds as the Windows start-up takes: a start under Xvfb moves by up
+# to a tenth from one to the next, as much as the goal allows.
+if [[ "${QV_BENCH_QUICK:-0}" == 1 ]]; then rounds=1; else rounds=15; fi
 # Channel 2's login host, as the build's deployment names it.
 config="$QV_BENCH_LINUX/generated/deployment.h"
 port="$(sed -n 's/^#define QV_HOST_2_LOGIN L"127\.0\.0\.1:\([0-9]*\)"$/\1/p' "$config")"

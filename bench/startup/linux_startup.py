@@ -107,7 +107,7 @@ def main():
     parser.add_argument("--program", required=True)
     parser.add_argument("--baseline", required=True)
     parser.add_argument("--url", required=True)
-    parser.add_argument("--rounds", type=int, default=9)
+    parser.add_argument("--rounds", type=int, default=15)
     parser.add_argument("--timeout", type=float, default=60)
     parser.add_argument("--settle", type=float, default=3.0)
     args = parser.parse_args()
