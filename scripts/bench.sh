@@ -33,7 +33,7 @@ cmake -S "$root" -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQV_GTK=ON -DQ
 cmake --build "$native" -j "$jobs" --target png_bench tiling_bench >/dev/null
 cmake --build "$linux" -j "$jobs" --target quorvale_portal bare_webkit_window >/dev/null
 cmake --build "$win32" -j "$jobs" --target quorvale >/dev/null
-cmake --build "$win64" -j "$jobs" --target title_strip_bench purge_bench plain_browser qv_e2e_channel9 handoff_bench >/dev/null
+cmake --build "$win64" -j "$jobs" --target title_strip_bench purge_bench plain_browser content_floor qv_e2e_channel9 handoff_bench >/dev/null
 
 out="$root/build/bench"
 mkdir -p "$out/figures"

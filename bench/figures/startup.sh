@@ -5,7 +5,8 @@
 # against bench/startup's PlainBrowser.exe hosting the same two WebBrowser
 # controls (one shown, navigating to the same page; one hidden on
 # about:blank); and the peak resident set of each at that moment. The same
-# two against one control, for the record. Under 64-bit Wine, in a session of its own whose
+# two against one control, and against ContentFloor.exe (the two controls and
+# the launcher's own content), for the record. Under 64-bit Wine, in a session of its own whose
 # wineserver is warm (one untimed start of each first).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
@@ -17,4 +18,5 @@ wine_session startup
 python3 "$QV_ROOT/bench/startup/startup_timing.py" --wine-run "$QV_BENCH_WIN64/wine-run.sh" \
   --portal "$QV_ROOT/demo/portal.py" --port "$port" --path "$path" \
   --program "$QV_BENCH_WIN64/tests/e2e/QvChannel9.exe" \
-  --baseline "$QV_BENCH_WIN64/bench/PlainBrowser.exe" --url "http://$host$path" --rounds "$rounds"
+  --baseline "$QV_BENCH_WIN64/bench/PlainBrowser.exe" \
+  --content-floor "$QV_BENCH_WIN64/bench/ContentFloor.exe" --url "http://$host$path" --rounds "$rounds"

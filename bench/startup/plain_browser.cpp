@@ -5,16 +5,24 @@
 // the game window's control beside the launcher's. No skins, layouts or
 // events; it runs until it is closed or killed.
 //
+// With --content (ContentFloor.exe, which carries the program's resources)
+// the shown window also holds what the launcher's first screen must: see
+// LauncherContent.
+//
 //   PlainBrowser.exe [--two-controls] URL
+//   ContentFloor.exe [--two-controls] --content URL
 
 #include <exdisp.h>
 #include <oleidl.h>
 #include <windows.h>
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "toolkit/com_ptr.h"
+#include "toolkit/handle_owner.h"
 
 namespace {
 
@@ -127,9 +135,105 @@ class Site final : public IOleClientSite, public IOleInPlaceSite, public IOleInP
   ULONG references_ = 1;
 };
 
+// What the launcher's first screen holds that a browser host does not, and
+// none of its code: its background picture at the picture's size, as a
+// 32-bit bitmap, drawn on every paint; its eight windowed controls (the
+// browser's panel, five button panels, an edit box and a button with its
+// Chinese caption); and its label's text. The picture is filled, not
+// decoded: this floor pays for holding and drawing it, never for reading it.
+class LauncherContent {
+ public:
+  LauncherContent(HINSTANCE instance, HWND window) {
+    const HRSRC found = FindResourceW(instance, L"LAUNCHER_BG", MAKEINTRESOURCEW(10));  // RCDATA
+    const auto* png = found != nullptr
+                          ? static_cast<const uint8_t*>(LockResource(LoadResource(instance, found)))
+                          : nullptr;
+    // The picture's size, from the PNG header's first chunk.
+    if (png == nullptr || SizeofResource(instance, found) < 24) return;
+    const auto bigEndian = [png](int at) {
+      return static_cast<LONG>((uint32_t{png[at]} << 24) | (uint32_t{png[at + 1]} << 16) |
+                               (uint32_t{png[at + 2]} << 8) | uint32_t{png[at + 3]});
+    };
+    width_ = bigEndian(16);
+    height_ = bigEndian(20);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width_;
+    info.bmiHeader.biHeight = -height_;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    background_.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!background_ || bits == nullptr) return;
+    auto* pixels = static_cast<uint32_t*>(bits);
+    for (LONG i = 0; i < width_ * height_; ++i) pixels[i] = 0xFF000000U | (i * 2654435761U >> 8);
+    font_.Reset(CreateFontW(-11, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH,
+                            L"Tahoma"));
+    struct Child {
+      const wchar_t* className;
+      const wchar_t* text;
+      RECT bounds;  // left, top, width, height
+    };
+    const Child children[] = {
+        {L"STATIC", L"", {370, 195, 675, 360}},
+        {L"STATIC", L"", {1050, 60, 36, 36}},
+        {L"STATIC", L"", {370, 104, 130, 60}},
+        {L"STATIC", L"", {500, 104, 130, 60}},
+        {L"STATIC", L"", {785, 104, 130, 60}},
+        {L"STATIC", L"", {915, 104, 130, 60}},
+        {L"EDIT", L"http://127.0.0.1/login.html", {120, 584, 366, 21}},
+        {L"BUTTON", L"\u6d4b\u8bd5\u8d70\u8d77", {492, 582, 75, 25}},
+    };
+    for (const Child& child : children) {
+      const HWND control =
+          CreateWindowExW(0, child.className, child.text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+                          child.bounds.left, child.bounds.top, child.bounds.right,
+                          child.bounds.bottom, window, nullptr, instance, nullptr);
+      if (control == nullptr) {
+        background_.Reset();
+        return;
+      }
+      SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Get()), FALSE);
+    }
+  }
+
+  // False when the executable carries no background picture or a window
+  // could not be made.
+  bool Ok() const { return static_cast<bool>(background_); }
+
+  void Paint(HDC target) const {
+    const tk::MemoryDc source(CreateCompatibleDC(target));
+    const HGDIOBJ previous = SelectObject(source.Get(), background_.Get());
+    BitBlt(target, 0, 0, width_, height_, source.Get(), 0, 0, SRCCOPY);
+    SelectObject(source.Get(), previous);
+    const HGDIOBJ previousFont = SelectObject(target, font_.Get());
+    SetBkMode(target, TRANSPARENT);
+    constexpr std::wstring_view kLabel = L"version 1.0.4.9";
+    TextOutW(target, 971, 582, kLabel.data(), static_cast<int>(kLabel.size()));
+    SelectObject(target, previousFont);
+  }
+
+ private:
+  tk::GdiObject<HBITMAP> background_;
+  tk::GdiObject<HFONT> font_;
+  LONG width_ = 0;
+  LONG height_ = 0;
+};
+
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) {
     PostQuitMessage(0);
+    return 0;
+  }
+  const auto* content =
+      reinterpret_cast<const LauncherContent*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (message == WM_PAINT && content != nullptr) {
+    PAINTSTRUCT paint;
+    const HDC target = BeginPaint(window, &paint);
+    content->Paint(target);
+    EndPaint(window, &paint);
     return 0;
   }
   return DefWindowProcW(window, message, wParam, lParam);
@@ -199,8 +303,15 @@ class HostedControl {
     const Bstr address(url);
     VARIANT empty;
     VariantInit(&empty);
-    if (FAILED(browser_->Navigate(address.Get(), &empty, &empty, &empty, &empty))) return 9;
-    return 0;
+    return Navigate(url);
+  }
+
+  // 0, or 9 when the control refused the address.
+  int Navigate(const std::wstring& url) {
+    const Bstr address(url);
+    VARIANT empty;
+    VariantInit(&empty);
+    return FAILED(browser_->Navigate(address.Get(), &empty, &empty, &empty, &empty)) ? 9 : 0;
   }
 
  private:
@@ -210,7 +321,7 @@ class HostedControl {
   tk::ComPtr<IWebBrowser2> browser_;
 };
 
-int Run(HINSTANCE instance, const std::wstring& url, bool twoControls) {
+int Run(HINSTANCE instance, const std::wstring& url, bool twoControls, bool withContent) {
   OleScope ole;
   if (!ole.Ok()) return 2;
   WNDCLASSEXW windowClass{};
@@ -227,9 +338,19 @@ int Run(HINSTANCE instance, const std::wstring& url, bool twoControls) {
   };
   const HWND window = makeWindow();
   if (window == nullptr) return 4;
+  std::unique_ptr<LauncherContent> content;
+  if (withContent) {
+    content = std::make_unique<LauncherContent>(instance, window);
+    if (!content->Ok()) return 10;
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(content.get()));
+  }
   ShowWindow(window, SW_SHOWNORMAL);
   HostedControl shown(window);
-  if (int failed = shown.Start(url)) return failed;
+  // The launcher's control goes to about:blank before its login page.
+  if (int failed = shown.Start(withContent ? L"about:blank" : url)) return failed;
+  if (withContent) {
+    if (int failed = shown.Navigate(url)) return failed;
+  }
 
   // Never shown; closing the shown window ends the run.
   const HWND hiddenWindow = twoControls ? makeWindow() : nullptr;
@@ -251,8 +372,11 @@ int Run(HINSTANCE instance, const std::wstring& url, bool twoControls) {
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE /*previous*/, PWSTR commandLine, int /*show*/) {
   constexpr std::wstring_view kTwoControls = L"--two-controls ";
+  constexpr std::wstring_view kContent = L"--content ";
   std::wstring_view arguments(commandLine);
   const bool twoControls = arguments.starts_with(kTwoControls);
   if (twoControls) arguments.remove_prefix(kTwoControls.size());
-  return Run(instance, std::wstring(arguments), twoControls);
+  const bool withContent = arguments.starts_with(kContent);
+  if (withContent) arguments.remove_prefix(kContent.size());
+  return Run(instance, std::wstring(arguments), twoControls, withContent);
 }

@@ -5,6 +5,7 @@ program, and the memory of each at that moment.
 
     startup_timing.py --wine-run WINE_RUN --portal PORTAL_PY --port PORT
                       --path PATH --program EXE --baseline PLAIN_BROWSER_EXE
+                      --content-floor CONTENT_FLOOR_EXE
                       --url URL [--rounds N] [--timeout SECONDS]
 
 The portal (demo/portal.py's own handler, serving the same pages) runs in
@@ -16,10 +17,14 @@ process) and kills it. Rounds rotate which program starts first.
 
 The baseline is the floor the program's design sets: the same two browser
 controls hosted the same way (one shown and navigating, one hidden on
-about:blank). Prints four figures as JSON lines, each the median of the
+about:blank). Prints six figures as JSON lines, each the median of the
 per-round ratios: startup (time ratio, program to baseline) and peak_memory
 (peak resident set, VmHWM, the working set's peak as Wine's process has it),
-and the same two against a host of one control, for the record.
+and, for the record, the same two against a host of one control and against
+the content floor: the two-control host whose shown window also holds what the
+launcher's first screen must (its picture, windowed controls, text, resources
+and first navigation to about:blank), so that the program's own cost shows
+apart from its content's.
 """
 import argparse
 import importlib.util
@@ -36,7 +41,8 @@ import time
 
 # Name, comparison and goal of each figure; the last two are for the record.
 FIGURES = (("startup", "<=", 1.05), ("peak_memory", "<=", 1.10),
-           ("startup_vs_one_control", "", None), ("peak_memory_vs_one_control", "", None))
+           ("startup_vs_one_control", "", None), ("peak_memory_vs_one_control", "", None),
+           ("startup_vs_content", "", None), ("peak_memory_vs_content", "", None))
 
 
 def load_portal(path):
@@ -144,6 +150,7 @@ def main():
     parser.add_argument("--path", required=True)
     parser.add_argument("--program", required=True)
     parser.add_argument("--baseline", required=True, metavar="PLAIN_BROWSER_EXE")
+    parser.add_argument("--content-floor", required=True, metavar="CONTENT_FLOOR_EXE")
     parser.add_argument("--url", required=True, help="the page the baselines navigate to")
     parser.add_argument("--rounds", type=int, default=15)
     parser.add_argument("--timeout", type=float, default=60)
@@ -160,7 +167,8 @@ def main():
                 print(json.dumps({"name": name, "op": op, "goal": goal, "unmeasured": reason}))
             return 0
         rivals = [[args.program], [args.baseline, "--two-controls", args.url],
-                  [args.baseline, args.url]]
+                  [args.baseline, args.url],
+                  [args.content_floor, "--two-controls", "--content", args.url]]
         try:
             # Untimed: the first start of each fills what the session caches.
             for command in rivals:
@@ -180,13 +188,14 @@ def main():
         pick = (lambda r: times[r][index]) if key is None else (lambda r: memories[r][index][key])
         return statistics.median(pick(r) for r in range(args.rounds))
 
-    names = ("program", "baseline", "one_control")
+    names = ("program", "baseline", "one_control", "content_floor")
 
     def by_rival(key=None):
         return {names[i]: medians(i, key) for i in range(len(names))}
 
     for suffix, against, (time_name, time_op, time_goal), (memory_name, memory_op, memory_goal) in (
-            ("", 1, FIGURES[0], FIGURES[1]), ("_vs_one_control", 2, FIGURES[2], FIGURES[3])):
+            ("", 1, FIGURES[0], FIGURES[1]), ("_vs_one_control", 2, FIGURES[2], FIGURES[3]),
+            ("_vs_content", 3, FIGURES[4], FIGURES[5])):
         time_ratios = [t[0] / t[against] for t in times]
         print(json.dumps(figure(time_name, time_ratios, time_op, time_goal, {
             "median_seconds": by_rival(),
