@@ -174,23 +174,25 @@ class LauncherContent {
     struct Child {
       const wchar_t* className;
       const wchar_t* text;
-      RECT bounds;  // left, top, width, height
+      int left;
+      int top;
+      int width;
+      int height;
     };
     const Child children[] = {
-        {L"STATIC", L"", {370, 195, 675, 360}},
-        {L"STATIC", L"", {1050, 60, 36, 36}},
-        {L"STATIC", L"", {370, 104, 130, 60}},
-        {L"STATIC", L"", {500, 104, 130, 60}},
-        {L"STATIC", L"", {785, 104, 130, 60}},
-        {L"STATIC", L"", {915, 104, 130, 60}},
-        {L"EDIT", L"http://127.0.0.1/login.html", {120, 584, 366, 21}},
-        {L"BUTTON", L"\u6d4b\u8bd5\u8d70\u8d77", {492, 582, 75, 25}},
+        {L"STATIC", L"", 370, 195, 675, 360},
+        {L"STATIC", L"", 1050, 60, 36, 36},
+        {L"STATIC", L"", 370, 104, 130, 60},
+        {L"STATIC", L"", 500, 104, 130, 60},
+        {L"STATIC", L"", 785, 104, 130, 60},
+        {L"STATIC", L"", 915, 104, 130, 60},
+        {L"EDIT", L"http://127.0.0.1/login.html", 120, 584, 366, 21},
+        {L"BUTTON", L"\u6d4b\u8bd5\u8d70\u8d77", 492, 582, 75, 25},
     };
     for (const Child& child : children) {
-      const HWND control =
-          CreateWindowExW(0, child.className, child.text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                          child.bounds.left, child.bounds.top, child.bounds.right,
-                          child.bounds.bottom, window, nullptr, instance, nullptr);
+      const HWND control = CreateWindowExW(
+          0, child.className, child.text, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, child.left,
+          child.top, child.width, child.height, window, nullptr, instance, nullptr);
       if (control == nullptr) {
         background_.Reset();
         return;
@@ -300,9 +302,6 @@ class HostedControl {
             control_->QueryInterface(IID_IWebBrowser2, reinterpret_cast<void**>(browser_.Put())))) {
       return 8;
     }
-    const Bstr address(url);
-    VARIANT empty;
-    VariantInit(&empty);
     return Navigate(url);
   }
 
