@@ -59,6 +59,21 @@ long PidOf(Display* display, Window window) {
 }  // namespace
 
 NotifierHost::NotifierHost() {
+  // Once, in a clean CI run, the tray's watcher never reached the bus: a
+  // second start is tried, and what the tray writes stays in the test's log.
+  for (int attempt = 1; attempt <= 2 && !ready_; ++attempt) {
+    if (!Start()) return;
+    ready_ = PumpUntil([this] { return WatcherOnBus() || Exited(); }, kHostStartMs / 2) &&
+             !Exited() && PumpUntil([this] { return Bar().has_value(); }, kHostStartMs / 2);
+    if (!ready_) {
+      g_printerr("notifier host, start %d of 2: %s\n", attempt,
+                 Exited() ? "the tray ended" : "no watcher or bar in time");
+      Stop();
+    }
+  }
+}
+
+bool NotifierHost::Start() {
   gchar* argv[] = {const_cast<gchar*>("gtk-sni-tray-standalone"),
                    const_cast<gchar*>("--watcher"),
                    const_cast<gchar*>("--top"),
@@ -67,23 +82,34 @@ NotifierHost::NotifierHost() {
                    const_cast<gchar*>("30"),
                    const_cast<gchar*>("--no-strut"),
                    nullptr};
-  const auto flags =
-      static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
-                               G_SPAWN_STDOUT_TO_DEV_NULL | G_SPAWN_STDERR_TO_DEV_NULL);
+  const auto flags = static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                              G_SPAWN_STDOUT_TO_DEV_NULL);
   if (g_spawn_async(nullptr, argv, nullptr, flags, nullptr, nullptr, &pid_, nullptr) == FALSE) {
     pid_ = 0;
-    return;
+    return false;
   }
-  ready_ = PumpUntil(&WatcherOnBus, kHostStartMs) &&
-           PumpUntil([this] { return Bar().has_value(); }, kHostStartMs);
+  exited_ = false;
+  return true;
+}
+
+bool NotifierHost::Exited() {
+  if (!exited_ && waitpid(pid_, nullptr, WNOHANG) == pid_) exited_ = true;
+  return exited_;
+}
+
+void NotifierHost::Stop() {
+  if (pid_ == 0) return;
+  if (!exited_) {
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+  }
+  g_spawn_close_pid(pid_);
+  pid_ = 0;
 }
 
 NotifierHost::~NotifierHost() {
   if (pid_ == 0) return;
-  kill(pid_, SIGTERM);
-  int status = 0;
-  waitpid(pid_, &status, 0);
-  g_spawn_close_pid(pid_);
+  Stop();
   Settle();
 }
 

@@ -15,8 +15,9 @@ namespace tk::gtk::test_support {
 
 class NotifierHost {
  public:
-  // Starts the tray and waits, a few seconds at most, until its watcher is
-  // on the bus; Ready() tells whether it came.
+  // Starts the tray and waits until its watcher is on the bus and its bar
+  // shows, starting it once more if it does not come; Ready() tells whether
+  // it came.
   NotifierHost();
   ~NotifierHost();
   NotifierHost(const NotifierHost&) = delete;
@@ -33,7 +34,15 @@ class NotifierHost {
   bool PopupShown() const;
 
  private:
+  // Starts the tray; false when it cannot be run at all.
+  bool Start();
+  // Whether the tray has ended; reaps it when it has.
+  bool Exited();
+  // Ends the tray, if it still runs, and forgets it.
+  void Stop();
+
   GPid pid_ = 0;
+  bool exited_ = false;
   bool ready_ = false;
 };
 
